@@ -42,35 +42,53 @@ void Lifecycle::ReportCurrentException(const Object* context) {
   }
 }
 
+namespace {
+// Sets the new activeInHierarchy on the whole affected subtree first, so that a
+// callback of a parent already sees its children in their new state.
+void MarkActive(GameObject* go, std::vector<Ref<GameObject>>& changed) {
+  const bool now = go->activeSelf() && !go->isBuilding() && ParentActive(go);
+  if (now == go->activeInHierarchy()) return;
+  Lifecycle::SetActiveFlag(go, now);
+  changed.emplace_back(go);
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i) MarkActive(t->GetChild(i)->gameObject(), changed);
+}
+}  // namespace
+
+void Lifecycle::SetActiveFlag(GameObject* go, bool value) {
+  go->activeInHierarchy_ = value;
+}
+
 void Lifecycle::RefreshActive(GameObject* go) {
-  const bool now = go->activeSelf_ && !go->building_ && ParentActive(go);
-  if (now == go->activeInHierarchy_) return;
-  go->activeInHierarchy_ = now;
-  if (now) {
-    // Parents before children; per component, Awake then OnEnable.
-    for (std::size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
-      Component* c = go->components_[i].get();
-      if (!c->awakeDone_) {
-        c->awakeDone_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, [b] { b->Awake(); });
+  std::vector<Ref<GameObject>> changed;
+  MarkActive(go, changed);
+  // Parents before children; per component, Awake then OnEnable. Handlers may change
+  // the hierarchy again, so each object's current state decides what it is told.
+  for (auto& ref : changed) {
+    GameObject* g = ref.get();
+    if (g == nullptr) continue;
+    if (g->activeInHierarchy_) {
+      for (std::size_t i = 0; i < g->components_.size() && g->activeInHierarchy_; ++i) {
+        Component* c = g->components_[i].get();
+        if (!c->awakeDone_) {
+          c->awakeDone_ = true;
+          if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, [b] { b->Awake(); });
+        }
+        if (g->activeInHierarchy_ && !c->live_ && !c->destroyed_ && c->IsComponentEnabled()) {
+          c->live_ = true;
+          c->OnComponentEnabled();
+        }
       }
-      if (go->activeInHierarchy_ && !c->live_ && !c->destroyed_ && c->IsComponentEnabled()) {
-        c->live_ = true;
-        c->OnComponentEnabled();
-      }
-    }
-  } else {
-    for (std::size_t i = 0; i < go->components_.size() && !go->activeInHierarchy_; ++i) {
-      Component* c = go->components_[i].get();
-      if (c->live_) {
-        c->live_ = false;
-        c->OnComponentDisabled();
+    } else {
+      for (std::size_t i = 0; i < g->components_.size() && !g->activeInHierarchy_; ++i) {
+        Component* c = g->components_[i].get();
+        if (c->live_) {
+          c->live_ = false;
+          c->OnComponentDisabled();
+        }
       }
     }
   }
-  // Children see the new state; a handler may have flipped it back, so re-check.
-  Transform* t = go->transform();
-  for (int i = 0; i < t->childCount(); ++i) RefreshActive(t->GetChild(i)->gameObject());
 }
 
 void Lifecycle::ComponentAttached(Component* c) {

@@ -13,6 +13,7 @@ class Lifecycle {
  public:
   // Recomputes activeInHierarchy below `go` and sends Awake/OnEnable/OnDisable.
   static void RefreshActive(GameObject* go);
+  static void SetActiveFlag(GameObject* go, bool value);
   // A component just attached to an object that may be active.
   static void ComponentAttached(Component* c);
   // enabled switched on a behaviour.
