@@ -14,9 +14,17 @@ constexpr float kDotEqual = 1.0f - 1e-6f;
 float WrapDegrees(double degrees) {
   double d = std::fmod(degrees, 360.0);
   if (d < 0.0) d += 360.0;
-  // fmod of tiny negatives can round up to exactly 360.
-  if (d >= 360.0) d = 0.0;
-  return static_cast<float>(d);
+  // Tiny negatives wrap to just under 360, which may round to 360 as a float.
+  const float f = static_cast<float>(d);
+  return f >= 360.0f ? 0.0f : f;
+}
+
+// Half-angle form (1 + cos, sin * axis), exact except when a and b are nearly opposite.
+Quaternion FromToNotOpposite(const Vector3& a, const Vector3& b) {
+  const Vector3 c = glm::cross(a, b);
+  const Quaternion q(1.0f + glm::dot(a, b), c.x, c.y, c.z);
+  const float len = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  return Quaternion(q.w / len, q.x / len, q.y / len, q.z / len);
 }
 
 Vector3 AnyOrthogonal(const Vector3& v) {
@@ -42,31 +50,34 @@ Quaternion Euler(const Vector3& degrees) {
 }
 
 Vector3 ToEuler(const Quaternion& q) {
-  // For M = Ry * Rx * Rz: M[1][2] = -sin x, M[0][2] = sin y cos x, M[2][2] = cos y cos x,
-  // M[1][0] = cos x sin z, M[1][1] = cos x cos z (row, column).
+  // M = Ry * Rx * Rz (row, column): M[1][2] = -sin x, M[0][2] = sin y cos x, M[2][2] = cos y cos x.
   const Quaternion n = Normalize(q);
   const double w = n.w, x = n.x, y = n.y, z = n.z;
   const double m00 = 1 - 2 * (y * y + z * z);
+  const double m01 = 2 * (x * y - w * z);
   const double m02 = 2 * (x * z + w * y);
-  const double m10 = 2 * (x * y + w * z);
-  const double m11 = 1 - 2 * (x * x + z * z);
   const double m12 = 2 * (y * z - w * x);
   const double m20 = 2 * (x * z - w * y);
+  const double m21 = 2 * (y * z + w * x);
   const double m22 = 1 - 2 * (x * x + y * y);
   const double cosX = std::sqrt(m02 * m02 + m22 * m22);
-  const double rad2deg = 180.0 / 3.14159265358979323846;
-  double ex = std::atan2(-m12, cosX);
-  double ey, ez;
-  if (cosX > 1e-6) {
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
-  } else {
-    // Looking straight up or down: yaw and roll turn about the same axis; put it all in yaw.
-    ex = m12 < 0 ? 3.14159265358979323846 / 2 : -3.14159265358979323846 / 2;
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kRad2Deg = 180.0 / kPi;
+  double ex, ey, ez;
+  if (cosX < 1e-5) {
+    // Looking straight up or down: yaw and roll turn about the same axis; all of it goes to yaw.
+    ex = m12 < 0 ? kPi / 2 : -kPi / 2;
     ey = std::atan2(-m20, m00);
     ez = 0.0;
+  } else {
+    ey = std::atan2(m02, m22);
+    // Undo the yaw: Ry^T * M = Rx * Rz, whose first row is (cos z, -sin z, 0) at any pitch. Taking
+    // z and x from it keeps the three angles consistent near the poles, where y alone is imprecise.
+    const double cy = std::cos(ey), sy = std::sin(ey);
+    ez = std::atan2(-(cy * m01 - sy * m21), cy * m00 - sy * m20);
+    ex = std::atan2(-m12, sy * m02 + cy * m22);
   }
-  return Vector3(WrapDegrees(ex * rad2deg), WrapDegrees(ey * rad2deg), WrapDegrees(ez * rad2deg));
+  return Vector3(WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg));
 }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
@@ -89,12 +100,9 @@ Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
   const float lf = glm::length(from), lt = glm::length(to);
   if (lf < 1e-12f || lt < 1e-12f) return Identity();
   const Vector3 a = from / lf, b = to / lt;
-  const float d = glm::dot(a, b);
-  if (d >= kDotEqual) return Identity();
-  if (d <= -kDotEqual) return glm::angleAxis(Mathf::kPI, AnyOrthogonal(a));
-  // Half-angle form: (1 + cos, sin * axis), then normalised.
-  const Vector3 c = glm::cross(a, b);
-  return Normalize(Quaternion(1.0f + d, c.x, c.y, c.z));
+  if (glm::dot(a, b) > -0.5f) return FromToNotOpposite(a, b);
+  // Nearly opposite: half a turn onto -a, then the small remaining turn from -a to b.
+  return FromToNotOpposite(-a, b) * glm::angleAxis(Mathf::kPI, AnyOrthogonal(a));
 }
 
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
