@@ -1,0 +1,45 @@
+// The game client. Thin: parses flags, loads the engine, runs the main loop.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "ClientOptions.h"
+#include "DemoScene.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+void OnSignal(int) { g_interrupted = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  App::ClientOptions options;
+  const App::ParseResult parsed = App::ParseClientOptions(argc, argv, options);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "stowaway: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(App::ClientUsage().c_str(), stdout);
+    return 0;
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  App::RegisterDemoScene();
+  Engine::Runtime::Initialize(options.runtime);
+  Engine::Runtime::AddHook(Engine::FramePhase::PollEvents, [] {
+    if (g_interrupted) Engine::Application::Quit(0);
+  });
+  Engine::SceneManager::LoadScene("Demo");
+  const int code = Engine::Runtime::Run();
+  Engine::Debug::Log("Stowaway stopped");
+  Engine::Runtime::Shutdown();
+  return code;
+}
