@@ -23,7 +23,7 @@ using Value = std::variant<int, float, std::string>;
 constexpr std::size_t kMaxFileBytes = 4 * Prefs::kMaxTotalBytes;
 
 struct Store {
-  std::map<std::string, Value> values;
+  std::map<std::string, Value, std::less<>> values;  // less<> finds by string_view
   std::size_t totalBytes = 0;
   bool loaded = false;
   bool dirty = false;
@@ -36,12 +36,17 @@ Store& TheStore() {
   return store;
 }
 
-std::size_t Cost(const std::string& key, const Value& v) {
+std::size_t Cost(std::string_view key, const Value& v) {
   const std::string* s = std::get_if<std::string>(&v);
   return key.size() + (s != nullptr ? s->size() : sizeof(float));
 }
 
-bool CheckKey(const std::string& key) {
+// Keys in messages are cut short: a refused key may be huge.
+std::string Quoted(std::string_view key) {
+  return "\"" + std::string(key.substr(0, 64)) + (key.size() > 64 ? "...\"" : "\"");
+}
+
+bool CheckKey(std::string_view key) {
   if (key.empty()) {
     Storage::ReportError("Prefs: empty key refused");
     return false;
@@ -55,20 +60,24 @@ bool CheckKey(const std::string& key) {
 }
 
 // Inserts or replaces within the bounds. `report` is false while loading, which counts drops.
-bool Put(Store& s, const std::string& key, Value value, bool report) {
+bool Put(Store& s, std::string_view key, Value value, bool report) {
   const auto it = s.values.find(key);
   const std::size_t oldCost = it == s.values.end() ? 0 : Cost(key, it->second);
   const std::size_t newCost = Cost(key, value);
   if (it == s.values.end() && s.values.size() >= Prefs::kMaxKeys) {
-    if (report) Storage::ReportError("Prefs: too many keys, \"" + key + "\" refused");
+    if (report) Storage::ReportError("Prefs: too many keys, " + Quoted(key) + " refused");
     return false;
   }
   if (s.totalBytes - oldCost + newCost > Prefs::kMaxTotalBytes) {
-    if (report) Storage::ReportError("Prefs: store is full, \"" + key + "\" refused");
+    if (report) Storage::ReportError("Prefs: store is full, " + Quoted(key) + " refused");
     return false;
   }
   s.totalBytes = s.totalBytes - oldCost + newCost;
-  s.values[key] = std::move(value);
+  if (it != s.values.end()) {
+    it->second = std::move(value);
+  } else {
+    s.values.emplace(std::string(key), std::move(value));
+  }
   return true;
 }
 
@@ -162,7 +171,7 @@ double ShortestDouble(float f) {
 }
 
 template <typename T>
-T Get(const std::string& key, T defaultValue) {
+T Get(std::string_view key, T defaultValue) {
   Store& s = Loaded();
   const auto it = s.values.find(key);
   if (it == s.values.end()) return defaultValue;
@@ -170,7 +179,7 @@ T Get(const std::string& key, T defaultValue) {
   return v != nullptr ? *v : defaultValue;
 }
 
-bool Set(const std::string& key, Value value) {
+bool Set(std::string_view key, Value value) {
   if (!CheckKey(key)) return false;
   Store& s = Loaded();
   const auto it = s.values.find(key);
@@ -182,44 +191,47 @@ bool Set(const std::string& key, Value value) {
 
 }  // namespace
 
-bool Prefs::SetInt(const std::string& key, int value) {
+bool Prefs::SetInt(std::string_view key, int value) {
   return Set(key, value);
 }
 
-bool Prefs::SetFloat(const std::string& key, float value) {
+bool Prefs::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    Storage::ReportError("Prefs: non-finite float for \"" + key + "\" refused");
+    Storage::ReportError("Prefs: non-finite float for " + Quoted(key) + " refused");
     return false;
   }
   return Set(key, value);
 }
 
-bool Prefs::SetString(const std::string& key, const std::string& value) {
+bool Prefs::SetString(std::string_view key, std::string_view value) {
   if (value.size() > kMaxStringBytes) {
-    Storage::ReportError("Prefs: string of " + std::to_string(value.size()) + " bytes for \"" + key.substr(0, 64) +
-                         "\" refused (limit " + std::to_string(kMaxStringBytes) + ")");
+    Storage::ReportError("Prefs: string of " + std::to_string(value.size()) + " bytes for " + Quoted(key) +
+                         " refused (limit " + std::to_string(kMaxStringBytes) + ")");
     return false;
   }
-  return Set(key, value);
+  return Set(key, std::string(value));
 }
 
-int Prefs::GetInt(const std::string& key, int defaultValue) {
+int Prefs::GetInt(std::string_view key, int defaultValue) {
   return Get<int>(key, defaultValue);
 }
 
-float Prefs::GetFloat(const std::string& key, float defaultValue) {
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
   return Get<float>(key, defaultValue);
 }
 
-std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
-  return Get<std::string>(key, defaultValue);
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  Store& s = Loaded();
+  const auto it = s.values.find(key);
+  const std::string* v = it == s.values.end() ? nullptr : std::get_if<std::string>(&it->second);
+  return v != nullptr ? *v : std::string(defaultValue);
 }
 
-bool Prefs::HasKey(const std::string& key) {
+bool Prefs::HasKey(std::string_view key) {
   return Loaded().values.count(key) != 0;
 }
 
-void Prefs::DeleteKey(const std::string& key) {
+void Prefs::DeleteKey(std::string_view key) {
   Store& s = Loaded();
   const auto it = s.values.find(key);
   if (it == s.values.end()) return;

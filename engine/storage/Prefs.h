@@ -3,6 +3,7 @@
 // "prefs.json" in the data folder by Save. Loaded on first use; main thread only.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/storage/File.h"
 
@@ -22,15 +23,15 @@ class Prefs {
 
   // Setters refuse (report and return false) empty or oversized keys and values, non-finite
   // floats, and new keys beyond the bounds. A key holds one type; setting another replaces it.
-  static bool SetInt(const std::string& key, int value);
-  static bool SetFloat(const std::string& key, float value);
-  static bool SetString(const std::string& key, const std::string& value);
+  static bool SetInt(std::string_view key, int value);
+  static bool SetFloat(std::string_view key, float value);
+  static bool SetString(std::string_view key, std::string_view value);
   // The default is returned when the key is missing or holds another type.
-  static int GetInt(const std::string& key, int defaultValue = 0);
-  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
-  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
-  static bool HasKey(const std::string& key);
-  static void DeleteKey(const std::string& key);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
   static void DeleteAll();
   // Writes the file atomically when something changed since the last load or save. Errors are
   // reported to the storage error sink and returned.
