@@ -65,18 +65,27 @@ TEST_F(FileTest, ReaderSeesOldOrNewContentNeverAMix) {
   const std::string path = Path("swap.txt");
   ASSERT_TRUE(WriteFileAtomic(path, a).ok);
   std::atomic<bool> done{false};
+  std::atomic<int> writeFailures{0};
   std::thread writer([&] {
-    for (int i = 0; i < 40; ++i) WriteFileAtomic(path, i % 2 == 0 ? b : a);
+    for (int i = 0; i < 40; ++i) {
+      if (!WriteFileAtomic(path, i % 2 == 0 ? b : a).ok) ++writeFailures;
+    }
     done = true;
   });
-  int reads = 0;
+  int reads = 0, mixed = 0, failed = 0;
   while (!done || reads < 10) {
     const ReadResult r = ReadFile(path);
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_TRUE(r.data == a || r.data == b) << "read " << r.data.size() << " bytes";
+    if (!r.ok) {
+      ++failed;
+    } else if (r.data != a && r.data != b) {
+      ++mixed;
+    }
     ++reads;
   }
   writer.join();
+  EXPECT_EQ(writeFailures, 0);
+  EXPECT_EQ(failed, 0) << "of " << reads << " reads";
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
   EXPECT_THAT(Listing(dir), ElementsAre("swap.txt"));
 }
 
