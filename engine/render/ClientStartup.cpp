@@ -1,0 +1,45 @@
+#include "engine/render/ClientStartup.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace Engine::ClientStartup {
+namespace {
+std::vector<Runtime::HookId> g_hooks;
+}
+
+bool Initialize(const PlatformOptions& options) {
+  Shutdown();
+  if (!Platform::Initialize(options)) return false;
+  InputSystem::Initialize(options);
+  Graphics::Initialize();
+  if (!options.screenshotFile.empty()) {
+    if (Platform::headless()) {
+      Debug::LogWarning("--screenshot needs a window; none is open");
+    } else {
+      Graphics::RequestScreenshot(options.screenshotFile, options.screenshotFrame);
+    }
+  }
+  g_hooks.push_back(Runtime::AddHook(
+      FramePhase::BeforeRender, [] { ParticleSystem::SimulateAll(); }, 100));
+  // Headless frames render nothing; cameras' matrices and screen points still answer.
+  if (!Platform::headless())
+    g_hooks.push_back(Runtime::AddHook(
+        FramePhase::Render, [] { Graphics::RenderFrame(true); }, 0));
+  return true;
+}
+
+void Shutdown() {
+  for (auto id : g_hooks) Runtime::RemoveHook(id);
+  g_hooks.clear();
+  if (Graphics::initialized()) Graphics::Shutdown();
+  InputSystem::Shutdown();
+  if (Platform::initialized()) Platform::Shutdown();
+}
+
+}  // namespace Engine::ClientStartup
