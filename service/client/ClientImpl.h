@@ -1,0 +1,84 @@
+#pragma once
+// Internal to the client library.
+#include <enet/enet.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "service/client/Client.h"
+#include "service/client/Interpolation.h"
+#include "service/protocol/Message.h"
+
+namespace Service {
+
+struct OwnedState {
+  TransformState state;
+  bool dirty = false;
+  double lastSentMs = -1e9;
+};
+
+struct Client::Impl {
+  Impl(Client& owner, ClientSettings s);
+
+  Client& owner;
+  ClientSettings settings;
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  ClientState state = ClientState::Disconnected;
+  ClientState beforeJoin = ClientState::Ready;  // where a refused room operation returns to
+  ConnectOptions options;
+  std::string userId;
+  DisconnectCause lastCause = DisconnectCause::None;
+  std::string lastRefusal;
+  double connectStartedMs = 0;
+  bool dispatching = false;
+  std::vector<std::function<void()>> deferred;  // locally raised callbacks, run in Dispatch()
+  std::vector<std::function<void()>> running;
+
+  std::vector<RoomInfo> roomList;
+  std::string roomName;
+  ValueMap roomProps;
+  bool roomOpen = true;
+  bool roomVisible = true;
+  int roomMaxPlayers = 0;
+  std::vector<PlayerInfo> players;
+  int localActor = 0;
+  int masterActor = 0;
+  std::map<int, NetObject> objects;
+  std::int64_t nextRequestId = 1;
+
+  std::unordered_map<std::string, std::shared_ptr<RpcHandler>> handlers;
+  std::unordered_map<int, OwnedState> owned;
+  std::unordered_map<int, SnapshotBuffer> remote;
+  double nextStreamMs = 0;
+
+  MessageWriter writer;
+  MessageReader reader;
+  std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+
+  double NowMs() const;
+  void Log(LogLevel level, std::string_view message) const;
+  bool Send(std::uint8_t channel = kReliableChannel);
+  bool RequireRoom(std::string_view what) const;
+  void Defer(std::function<void()> fn);
+  void DestroyHost();
+  void ResetRoom();
+  void LostConnection(DisconnectCause cause, ClientState was);
+  void SendStream();
+  void UpdateMasterFlags();
+  PlayerInfo* Player(int actor);
+  void RunLocal(int viewId, std::string_view method, const ValueArray& args);
+
+  // ClientReceive.cpp
+  void OnMessage(const char* data, std::size_t size);
+  void OnError();
+  void OnJoinedRoom();
+  void OnRpc();
+  void OnInstantiated();
+  void OnStream();
+  void OnRoomList();
+};
+
+}  // namespace Service

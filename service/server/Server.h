@@ -1,0 +1,46 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "service/protocol/Log.h"
+#include "service/server/ServerSettings.h"
+
+namespace Service {
+
+struct ServerStats {
+  std::uint64_t messagesIn = 0;
+  std::uint64_t messagesOut = 0;  // per recipient
+  std::uint64_t refused = 0;      // operations answered with an error code
+  std::uint64_t disconnects = 0;
+  std::size_t peers = 0;
+  std::size_t rooms = 0;
+};
+
+// The room server: one single-threaded event loop on the transport. Not thread-safe; run it on
+// one thread (EmbeddedServer does that for the game client).
+class Server {
+ public:
+  explicit Server(ServerSettings settings, LogSink log = {});
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool Start();                             // binds; false (and a log line) when it cannot
+  std::uint16_t Port() const;               // the bound port, also when settings.port was 0
+  void Poll(std::uint32_t timeoutMs);       // one loop turn: wait for traffic, handle it, flush
+  void Run(const std::atomic<bool>& stop);  // Poll until stop is set
+  void Stop();                              // disconnects everyone (cause ServerShutdown) and unbinds
+  ServerStats Stats() const;
+  const ServerSettings& Settings() const;
+
+  // Feeds one raw message as if it came from a connected, introduced test peer (fuzzing).
+  void HandleRawForTest(const void* data, std::size_t size);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Service

@@ -1,0 +1,147 @@
+#pragma once
+// Internal to the server library: the state of the event loop and its handlers.
+#include <enet/enet.h>
+
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "service/protocol/Message.h"
+#include "service/server/Server.h"
+
+namespace Service {
+
+struct Room;
+
+struct Session {
+  ENetPeer* peer = nullptr;
+  std::size_t index = 0;  // position in Impl::sessions
+  std::uint64_t connectedAtMs = 0;
+  bool introduced = false;
+  bool closing = false;
+  std::string nickname;
+  std::string userId;
+  std::string lobby;
+  bool inLobby = false;
+  Room* room = nullptr;
+  int actor = 0;
+  double tokens = 0.0;  // message rate bucket
+  std::uint64_t lastRefillMs = 0;
+  double logTokens = 5.0;  // bounds the log lines one client can cause
+  std::uint64_t lastRateErrorMs = 0;
+};
+
+enum class CacheKind : std::uint8_t { Rpc, Event, Object };
+
+struct CacheEntry {
+  CacheKind kind = CacheKind::Rpc;
+  int sender = 0;
+  int viewId = 0;     // the call's or object's view; 0 for events
+  std::string bytes;  // the encoded message as late joiners receive it
+};
+
+struct Room {
+  std::string name;
+  std::string lobby;
+  int maxPlayers = 0;
+  bool open = true;
+  bool visible = true;
+  bool publishUserId = false;
+  bool cleanupOnLeave = true;
+  ValueMap props;
+  std::vector<std::string> lobbyProps;
+  std::vector<Session*> members;  // ascending actor numbers
+  int nextActor = 1;
+  int master = 0;
+  std::deque<CacheEntry> cache;  // sending order
+  std::size_t cacheBytes = 0;
+  std::unordered_map<int, int> objects;         // view id -> owner actor
+  std::unordered_map<int, int> objectCounters;  // actor -> last n used
+  std::uint64_t createdOrder = 0;
+
+  Session* Member(int actor) const;
+};
+
+struct Lobby {
+  std::vector<Session*> members;
+  bool dirty = false;
+  std::uint64_t lastPushMs = 0;
+};
+
+struct Server::Impl {
+  Impl(ServerSettings s, LogSink l);
+
+  ServerSettings settings;
+  LogSink log;
+  ENetHost* host = nullptr;
+  std::uint16_t port = 0;
+  std::vector<std::unique_ptr<Session>> sessions;
+  std::unordered_map<std::string, std::unique_ptr<Room>> rooms;
+  std::unordered_map<std::string, Lobby> lobbies;
+  std::unordered_set<std::string> knownUserIds;
+  std::deque<std::string> userIdOrder;
+  std::uint64_t roomCounter = 0;
+  std::uint64_t lastHousekeepingMs = 0;
+  MessageReader reader;
+  MessageWriter writer;
+  MessageWriter scratch;
+  std::mt19937_64 rng;
+  ServerStats stats;
+  std::unique_ptr<Session> testSession;
+
+  // ServerLoop.cpp
+  std::uint64_t NowMs() const;
+  void Log(LogLevel level, std::string_view message);
+  void OnConnect(ENetPeer* peer);
+  void OnDisconnect(ENetPeer* peer, bool timedOut);
+  void OnReceive(Session& s, const ENetPacket* packet, std::uint8_t channel);
+  void HandleMessage(Session& s, const char* data, std::size_t size, std::uint8_t channel);
+  void Housekeeping();
+  void RemoveSession(Session& s);
+  void Kick(Session& s, DisconnectCause cause, bool flushFirst);
+  bool TakeToken(Session& s);
+  void Refuse(Session& s, Op op, ErrorCode code, std::string_view detail);
+  void SendWriter(Session& s, std::uint8_t channel = kReliableChannel);
+  void SendRaw(Session& s, const char* data, std::size_t size, std::uint8_t channel = kReliableChannel);
+  // Sends the writer's message to every member of the room but `except` (may be null).
+  void BroadcastWriter(Room& room, const Session* except, std::uint8_t channel = kReliableChannel);
+  void HandleHello(Session& s);
+  std::string NewUserId();
+
+  // RoomOps.cpp
+  void HandleJoinLobby(Session& s);
+  void HandleLeaveLobby(Session& s);
+  void HandleCreateRoom(Session& s);
+  void HandleJoinRoom(Session& s);
+  void HandleJoinRandom(Session& s);
+  void HandleLeaveRoom(Session& s);
+  void HandleSetRoomProps(Session& s);
+  void HandleSetRoomFlags(Session& s);
+  void HandleSetNickname(Session& s);
+  void HandleSetMaster(Session& s);
+  void HandleCloseConnection(Session& s);
+  void EnterRoom(Session& s, Room& room);
+  void LeaveRoom(Session& s, bool becomeInactive, bool notifySelf);
+  void RemoveFromLobby(Session& s);
+  void MarkLobbyDirty(const std::string& lobby);
+  void PushRoomList(const std::string& name, Lobby& lobby);
+  void WriteRoomList(const std::string& lobbyName);
+  bool ReadProps(Session& s, Op op, ValueMap& out, bool allowNil);
+
+  // Relay.cpp
+  void HandleRpc(Session& s);
+  void HandleRaiseEvent(Session& s);
+  void HandleInstantiate(Session& s);
+  void HandleDestroy(Session& s);
+  void HandleDestroyPlayerObjects(Session& s);
+  void HandleStream(Session& s);
+  bool AddToCache(Room& room, CacheKind kind, int sender, int viewId);
+  void DestroyObject(Room& room, int viewId);
+  void RemoveCacheOf(Room& room, int sender);
+};
+
+}  // namespace Service
