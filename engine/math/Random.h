@@ -1,5 +1,5 @@
 #pragma once
-// Deterministic random numbers. Xorshift128 is specified bit for bit, so a seed gives the same
+// Deterministic random numbers. Xorshift128 is defined bit for bit, so a seed gives the same
 // sequence on every machine and library version (std distributions do not promise that).
 #include <cstdint>
 
