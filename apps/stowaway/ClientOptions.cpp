@@ -36,8 +36,12 @@ bool ParseDouble(const std::string& text, double& out) {
 
 }  // namespace
 
-void RegisterValueFlag(const std::string& flag, const std::string& help) { ExtraFlags()[flag] = {true, help}; }
-void RegisterSwitchFlag(const std::string& flag, const std::string& help) { ExtraFlags()[flag] = {false, help}; }
+void RegisterValueFlag(const std::string& flag, const std::string& help) {
+  ExtraFlags()[flag] = {true, help};
+}
+void RegisterSwitchFlag(const std::string& flag, const std::string& help) {
+  ExtraFlags()[flag] = {false, help};
+}
 
 ParseResult ParseClientOptions(int argc, const char* const* argv, ClientOptions& out) {
   auto fail = [](std::string message) { return ParseResult{false, std::move(message)}; };

@@ -66,6 +66,8 @@ void BuildDemo(Engine::Scene) {
 
 }  // namespace
 
-void RegisterDemoScene() { Engine::SceneManager::Register("Demo", BuildDemo); }
+void RegisterDemoScene() {
+  Engine::SceneManager::Register("Demo", BuildDemo);
+}
 
 }  // namespace App

@@ -9,11 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/storage/DataPath.h"
+#include "engine/storage/ErrorSink.h"
+#include "engine/storage/Prefs.h"
 
 namespace {
 
 std::atomic<bool> g_interrupted{false};
-void OnSignal(int) { g_interrupted = true; }
+void OnSignal(int) {
+  g_interrupted = true;
+}
 
 }  // namespace
 
@@ -31,6 +36,12 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+
+  // Storage reports through the log; the data folder is the flag's or the platform default.
+  Engine::Storage::SetErrorSink([](const std::string& message) { Engine::Debug::LogError(message); });
+  if (!options.runtime.dataDir.empty()) Engine::Storage::SetDataDirectory(options.runtime.dataDir);
+  options.runtime.dataDir = Engine::Storage::DataDirectory();
+  Engine::Application::quitting.Add([] { Engine::Prefs::Save(); });
 
   App::RegisterDemoScene();
   Engine::Runtime::Initialize(options.runtime);
