@@ -95,7 +95,9 @@ bool MessageReader::Next(msgpack::object& out) {
   try {
     out = msgpack::unpack(zone_, data_, size_, off_, ReferenceAll, nullptr, unpackLimit_);
     return true;
-  } catch (const msgpack::size_overflow&) {
+  } catch (const msgpack::str_size_overflow&) {
+    return Fail(ErrorCode::StringTooLong);
+  } catch (const msgpack::bin_size_overflow&) {
     return Fail(ErrorCode::StringTooLong);
   } catch (const std::exception&) {
     return Fail();

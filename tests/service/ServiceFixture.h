@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawPeer.h"
 #include "service/client/Client.h"
 #include "service/server/EmbeddedServer.h"
 
@@ -106,6 +107,7 @@ class ServiceTest : public ::testing::Test {
   }
   void TearDown() override {
     clients.clear();
+    raws.clear();
     server.Stop();
   }
 
@@ -129,6 +131,7 @@ class ServiceTest : public ::testing::Test {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
       for (auto& c : clients) c->client.Dispatch();
+      for (auto& r : raws) r->Pump();
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -158,8 +161,25 @@ class ServiceTest : public ::testing::Test {
     return false;
   }
 
+  // A bare peer that has introduced itself (and joined `room` unless empty).
+  RawPeer& Raw(const std::string& nickname, const std::string& room = "") {
+    raws.push_back(std::make_unique<RawPeer>(server.Port()));
+    RawPeer& r = *raws.back();
+    EXPECT_TRUE(PumpUntil([&] { return r.connected; }));
+    r.Hello(nickname);
+    EXPECT_TRUE(PumpUntil([&] { return r.Count(Op::Welcome) == 1; }));
+    if (!room.empty()) {
+      MessageWriter w;
+      w.Begin(Op::JoinRoom).String(room);
+      r.Send(w);
+      EXPECT_TRUE(PumpUntil([&] { return r.Count(Op::JoinedRoom) == 1; }));
+    }
+    return r;
+  }
+
   EmbeddedServer server;
   std::vector<std::unique_ptr<TestClient>> clients;
+  std::vector<std::unique_ptr<RawPeer>> raws;
   std::mutex logMutex;
   std::vector<std::string> serverLog;
 };
