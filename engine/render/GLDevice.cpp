@@ -2,6 +2,7 @@
 // materials costs few GL calls; scratch buffers are kept, so steady frames do not allocate.
 #include <glad/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 namespace Engine {
 
 struct GpuMesh {
+  Mesh* owner = nullptr;
+  int index = -1;  // in the device's list
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::uint32_t version = 0;
   std::vector<std::pair<int, int>> subs;  // index offset, count
@@ -23,11 +26,14 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
+  Texture* owner = nullptr;
+  int index = -1;
   GLuint tex = 0, fbo = 0, depth = 0;
   std::uint32_t version = 0;
 };
 
 struct ShaderProgram {
+  Shader* owner = nullptr;
   GLuint id = 0;
   bool failed = false;
   std::uint32_t version = 0;
@@ -45,6 +51,13 @@ struct ShaderProgram {
 };
 
 namespace {
+
+void CheckGL(const char* where) {
+  static const bool on = std::getenv("ENGINE_GL_DEBUG") != nullptr;
+  if (!on) return;
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) Debug::LogError("GL error " + std::to_string(err) + " at " + where);
+}
 
 class GLDevice;
 GLDevice* g_device = nullptr;
@@ -114,6 +127,16 @@ class GLDevice final : public RenderDevice {
     glGenVertexArrays(1, &emptyVao_);
   }
   ~GLDevice() override {
+    // Everything the device made dies with it; objects that outlive it upload again later.
+    while (!meshes_.empty()) Release(meshes_.back()->owner, 0);
+    while (!textures_.empty()) Release(textures_.back()->owner, 1);
+    for (ShaderProgram* p : programs_) {
+      if (p->id != 0) glDeleteProgram(p->id);
+      p->owner->program = nullptr;
+      delete p;
+    }
+    programs_.clear();
+    glDeleteVertexArrays(1, &emptyVao_);
     SetGpuReleaseHook(nullptr);
     g_device = nullptr;
   }
@@ -163,7 +186,9 @@ class GLDevice final : public RenderDevice {
     Shader* shader = call.material->shader();
     ShaderProgram* prog = EnsureProgram(*shader);
     if (prog == nullptr) return;
+    CheckGL("before draw");
     GpuMesh* mesh = EnsureMesh(*call.mesh);
+    CheckGL("mesh");
     if (mesh == nullptr || call.subMesh >= static_cast<int>(mesh->subs.size())) return;
     auto [offset, count] = mesh->subs[static_cast<std::size_t>(call.subMesh)];
     if (call.indexCount >= 0) {
@@ -176,8 +201,11 @@ class GLDevice final : public RenderDevice {
       glUseProgram(prog->id);
       currentProgram_ = prog->id;
     }
+    CheckGL("program");
     ApplyState(shader->state());
+    CheckGL("state");
     ApplyScissor(call.scissor);
+    CheckGL("scissor");
     if (prog->passSerial != passSerial_) {
       prog->passSerial = passSerial_;
       if (prog->viewProj >= 0) glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, &pass_.viewProjection[0][0]);
@@ -191,6 +219,7 @@ class GLDevice final : public RenderDevice {
       prog->lastMaterial = call.material;
       prog->lastMaterialVersion = call.material->version();
     }
+    CheckGL("material");
     if (prog->model >= 0) glUniformMatrix4fv(prog->model, 1, GL_FALSE, &call.model[0][0]);
     if (currentVao_ != mesh->vao) {
       glBindVertexArray(mesh->vao);
@@ -198,6 +227,10 @@ class GLDevice final : public RenderDevice {
     }
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset) * sizeof(GLuint)));
+    if (std::getenv("ENGINE_GL_DEBUG") != nullptr) {
+      const GLenum err = glGetError();
+      if (err != GL_NO_ERROR) Debug::LogError("GL error " + std::to_string(err) + " drawing " + call.mesh->name());
+    }
   }
 
   void EndFrame() override {
@@ -208,6 +241,8 @@ class GLDevice final : public RenderDevice {
 
   bool ReadScreen(std::vector<Color32>& out, int& width, int& height) override {
     if (screenW_ <= 0 || screenH_ <= 0) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // an earlier failure must not read as a failed read-back
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFinish();
     width = screenW_;
@@ -221,6 +256,8 @@ class GLDevice final : public RenderDevice {
 
   bool ReadTarget(const RenderTexture& target, std::vector<Color32>& out) override {
     if (target.gpu == nullptr || target.gpu->fbo == 0) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target.gpu->fbo);
     out.resize(static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(target.height()));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -238,6 +275,7 @@ class GLDevice final : public RenderDevice {
         glDeleteBuffers(1, &mesh->gpu->vbo);
         glDeleteBuffers(1, &mesh->gpu->ibo);
         if (g_device->currentVao_ == mesh->gpu->vao) g_device->currentVao_ = 0;
+        g_device->Unlist(g_device->meshes_, mesh->gpu);
       }
       delete mesh->gpu;
       mesh->gpu = nullptr;
@@ -249,6 +287,7 @@ class GLDevice final : public RenderDevice {
         if (tex->gpu->depth != 0) glDeleteRenderbuffers(1, &tex->gpu->depth);
         glDeleteTextures(1, &tex->gpu->tex);
         g_device->texturesDirty_ = true;
+        g_device->Unlist(g_device->textures_, tex->gpu);
       }
       delete tex->gpu;
       tex->gpu = nullptr;
@@ -256,6 +295,15 @@ class GLDevice final : public RenderDevice {
   }
 
  private:
+  template <class T>
+  void Unlist(std::vector<T*>& list, T* item) {
+    if (item->index < 0 || item->index >= static_cast<int>(list.size())) return;
+    list[static_cast<std::size_t>(item->index)] = list.back();
+    list[static_cast<std::size_t>(item->index)]->index = item->index;
+    list.pop_back();
+    item->index = -1;
+  }
+
   void ForceState() {
     stateValid_ = false;
     glDisable(GL_SCISSOR_TEST);
@@ -327,12 +375,14 @@ class GLDevice final : public RenderDevice {
     if (p != nullptr && p->version == shader.version()) return p->failed ? nullptr : p;
     if (p == nullptr) {
       p = new ShaderProgram();
+      p->owner = &shader;
       shader.program = p;
       programs_.push_back(p);
     } else if (p->id != 0) {
       glDeleteProgram(p->id);
       if (currentProgram_ == p->id) currentProgram_ = 0;
       *p = ShaderProgram();
+      p->owner = &shader;
     }
     p->version = shader.version();
     GLuint vs = Compile(GL_VERTEX_SHADER, shader.vertexSource(), shader.name());
@@ -437,6 +487,9 @@ class GLDevice final : public RenderDevice {
     if (g != nullptr && g->version == t.version()) return g;
     if (g == nullptr) {
       g = new GpuTexture();
+      g->owner = &t;
+      g->index = static_cast<int>(textures_.size());
+      textures_.push_back(g);
       t.gpu = g;
       glGenTextures(1, &g->tex);
     }
@@ -486,6 +539,9 @@ class GLDevice final : public RenderDevice {
     if (g != nullptr && g->version == m.version()) return g;
     if (g == nullptr) {
       g = new GpuMesh();
+      g->owner = &m;
+      g->index = static_cast<int>(meshes_.size());
+      meshes_.push_back(g);
       m.gpu = g;
       glGenVertexArrays(1, &g->vao);
       glGenBuffers(1, &g->vbo);
@@ -568,6 +624,8 @@ class GLDevice final : public RenderDevice {
   GLuint currentVao_ = 0;
   GLuint emptyVao_ = 0;
   std::vector<ShaderProgram*> programs_;
+  std::vector<GpuMesh*> meshes_;
+  std::vector<GpuTexture*> textures_;
   std::vector<float> vertexScratch_;
   std::vector<GLuint> indexScratch_;
 
