@@ -88,8 +88,11 @@ TEST_F(CallsTest, LateJoinerGetsBufferedCallsAndCachedEventsInSendingOrderBefore
   }
   a->client.Rpc(999, "NotBuffered", RpcTarget::Others, {});
   c->client.RaiseEvent(70, Value(1), EventReceivers::All, EventCaching::DoNotCache);
-  ASSERT_TRUE(
-      PumpUntil([&] { return c->rec.Count("rpc ReceiveChatMessage") == 5 && c->rec.Count("rpc NotBuffered") == 1; }));
+  // Every client flushes its sends at its own next Dispatch(), so wait for all of it.
+  ASSERT_TRUE(PumpUntil([&] {
+    return c->rec.Count("rpc ReceiveChatMessage") == 5 && c->rec.Count("rpc NotBuffered") == 1 &&
+           c->rec.Count("rpc SetGameLobbyColor") == 5 && c->rec.Count("event 69") == 1;
+  }));
   // What Cid saw of the buffered traffic, in server order, is what a newcomer must replay.
   std::vector<std::string> expected;
   for (const auto& l : c->rec.lines)

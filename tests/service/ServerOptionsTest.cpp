@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "service/server/LogSinks.h"
+#include "service/server/ServerOptions.h"
+
+namespace Service {
+namespace {
+
+TEST(ServerOptionsTest, EveryLimitHasAFlag) {
+  ServerOptions o;
+  std::string error;
+  const std::vector<std::string> args = {"--bind",
+                                         "0.0.0.0",
+                                         "--port=7777",
+                                         "--max-peers",
+                                         "100",
+                                         "--max-rooms",
+                                         "5",
+                                         "--max-players-per-room",
+                                         "12",
+                                         "--max-message-bytes",
+                                         "2048",
+                                         "--messages-per-second",
+                                         "30.5",
+                                         "--message-burst",
+                                         "60",
+                                         "--max-cache-entries",
+                                         "7",
+                                         "--max-cache-bytes",
+                                         "9000",
+                                         "--max-objects-per-room",
+                                         "11",
+                                         "--max-nickname-length",
+                                         "16",
+                                         "--max-name-length",
+                                         "24",
+                                         "--max-string-length",
+                                         "300",
+                                         "--max-room-props-bytes",
+                                         "400",
+                                         "--max-room-list-entries",
+                                         "50",
+                                         "--max-stream-entries",
+                                         "8",
+                                         "--max-queued-bytes",
+                                         "65536",
+                                         "--hello-timeout-ms",
+                                         "900",
+                                         "--peer-timeout-ms",
+                                         "4000",
+                                         "--room-list-interval-ms",
+                                         "250",
+                                         "--max-remembered-user-ids",
+                                         "10",
+                                         "--tick-ms",
+                                         "2",
+                                         "--log-level",
+                                         "warning",
+                                         "--log-json",
+                                         "/tmp/x.json",
+                                         "--app-id",
+                                         "game",
+                                         "--app-version",
+                                         "3"};
+  ASSERT_TRUE(ParseServerOptions(args, o, error)) << error;
+  const ServerSettings& s = o.settings;
+  EXPECT_EQ(s.bindAddress, "0.0.0.0");
+  EXPECT_EQ(s.port, 7777);
+  EXPECT_EQ(s.maxPeers, 100u);
+  EXPECT_EQ(s.maxRooms, 5u);
+  EXPECT_EQ(s.maxPlayersPerRoom, 12);
+  EXPECT_EQ(s.maxMessageBytes, 2048u);
+  EXPECT_DOUBLE_EQ(s.messagesPerSecond, 30.5);
+  EXPECT_DOUBLE_EQ(s.messageBurst, 60);
+  EXPECT_EQ(s.maxCacheEntries, 7u);
+  EXPECT_EQ(s.maxCacheBytes, 9000u);
+  EXPECT_EQ(s.maxObjectsPerRoom, 11u);
+  EXPECT_EQ(s.maxNicknameLength, 16u);
+  EXPECT_EQ(s.maxNameLength, 24u);
+  EXPECT_EQ(s.maxStringLength, 300u);
+  EXPECT_EQ(s.maxRoomPropsBytes, 400u);
+  EXPECT_EQ(s.maxRoomListEntries, 50u);
+  EXPECT_EQ(s.maxStreamEntries, 8u);
+  EXPECT_EQ(s.maxQueuedBytes, 65536u);
+  EXPECT_EQ(s.helloTimeoutMs, 900u);
+  EXPECT_EQ(s.peerTimeoutMs, 4000u);
+  EXPECT_EQ(s.roomListIntervalMs, 250u);
+  EXPECT_EQ(s.maxRememberedUserIds, 10u);
+  EXPECT_EQ(s.tickMs, 2u);
+  EXPECT_EQ(o.logLevel, LogLevel::Warning);
+  EXPECT_EQ(o.logJsonPath, "/tmp/x.json");
+  EXPECT_EQ(s.appId, "game");
+  EXPECT_EQ(s.appVersion, "3");
+  EXPECT_EQ(ServerSettings{}.bindAddress, "127.0.0.1");  // loopback unless told otherwise
+}
+
+TEST(ServerOptionsTest, BadInputIsRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "70000"}, {"--port", "12x"}, {"--max-peers", "5000"}, {"--max-peers", "0"}, {"--log-level", "loud"},
+      {"--nonsense", "1"}, {"--port"},        {"--max-rooms", "-1"},
+  };
+  for (const auto& args : cases) {
+    ServerOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseServerOptions(args, o, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(ServerOptionsTest, JsonEscapingKeepsLinesValid) {
+  EXPECT_EQ(JsonEscape("a\"b\\c\nd\x01"), "a\\\"b\\\\c\\nd\\u0001");
+}
+
+}  // namespace
+}  // namespace Service
