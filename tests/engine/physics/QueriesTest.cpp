@@ -292,5 +292,52 @@ TEST_F(QueriesTest, BoundsFollowCentreScaleAndRotation) {
   EXPECT_FALSE(box->Raycast(Ray(Vector3(1, 2, -10), Vector3(0, 0, 1)), hit, 5.0f));
 }
 
+TEST_F(QueriesTest, MeshAndCapsuleAxesInOverlapsAndRays) {
+  GameObject* meshGo = GameObject::Create("mesh");
+  meshGo->transform()->set_position(Vector3(0, 0, 10));
+  auto* mesh = meshGo->AddComponent<MeshCollider>();
+  ASSERT_TRUE(mesh->SetMesh({{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}}, {0, 2, 1, 0, 3, 2}));
+  EXPECT_EQ(mesh->triangleCount(), 2u);
+  GameObject* capsuleGo = GameObject::Create("capsuleX");
+  auto* capsule = capsuleGo->AddComponent<CapsuleCollider>();
+  capsule->set_direction(0);
+  capsule->set_height(4.0f);
+  capsule->set_radius(0.5f);
+  struct Case {
+    const char* name;
+    Vector3 center;
+    float radius;
+    int count;
+  };
+  const Case cases[] = {
+      {"touching the mesh", {0.3f, 0, 10}, 0.35f, 1},     {"short of the mesh", {0.3f, 0, 10}, 0.25f, 0},
+      {"beyond the mesh edge", {0, 0, 11.5f}, 0.3f, 0},   {"capsule X end", {2.2f, 0, 0}, 0.3f, 1},
+      {"past the capsule X end", {2.2f, 0, 0}, 0.15f, 0}, {"above the X capsule", {1.5f, 0.9f, 0}, 0.3f, 0},
+  };
+  std::vector<Collider*> found;
+  for (const Case& c : cases) EXPECT_EQ(Physics::OverlapSphere(c.center, c.radius, found), c.count) << c.name;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(10, 0, 0), Vector3(-1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f) << "an X capsule of height 4 ends at x = 2";
+  LogCapture log;
+  capsule->set_direction(3);
+  EXPECT_EQ(log.Count(LogType::Error, "direction"), 1);
+  EXPECT_EQ(capsule->direction(), 0);
+}
+
+TEST_F(QueriesTest, NamedLayersDriveMasks) {
+  LayerMask::SetLayerName(8, "Walls");
+  LayerMask::SetLayerName(9, "Players");
+  Box("wall", Vector3(5, 0, 0), Vector3(1, 1, 1), LayerMask::NameToLayer("Walls"));
+  Box("body", Vector3(2, 0, 0), Vector3(1, 1, 1), LayerMask::NameToLayer("Players"));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vector3(1, 0, 0), hit, 100.0f, LayerMask::GetMask({"Walls"})));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "wall");
+  ASSERT_TRUE(
+      Physics::Raycast(Vector3(0, 0, 0), Vector3(1, 0, 0), hit, 100.0f, LayerMask::GetMask({"Walls", "Players"})));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "body");
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace PhysicsTesting

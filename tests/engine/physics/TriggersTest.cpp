@@ -183,5 +183,31 @@ TEST_F(TriggersTest, ExitCallbackMayReenableOrDestroy) {
   EXPECT_EQ(Take(), Log{});
 }
 
+TEST_F(TriggersTest, TurningATriggerSolidEndsItsPairsAtTheNextStep) {
+  WalkIn();
+  Take();
+  zone_->GetComponent<Collider>()->set_isTrigger(false);
+  EXPECT_EQ(Take(), Log{});
+  Frames(1);
+  EXPECT_EQ(Take(), (Log{"zone exit player", "player exit zone"}));
+}
+
+TEST_F(TriggersTest, MovingRigidBodyTriggerMeetsStaticColliders) {
+  Physics::set_gravity(Vector3(0, 0, 0));
+  GameObject* probe = Sphere("probe", Vector3(10, 1, 0), 0.5f, 0, true);
+  probe->AddComponent<TriggerLog>(&log_);
+  Rigidbody* rb = probe->AddComponent<Rigidbody>();
+  rb->set_velocity(Vector3(0, 0, 5));
+  GameObject* post = Box("post", Vector3(10, 1, 3), Vector3(1, 2, 1));
+  post->AddComponent<TriggerLog>(&log_);
+  Log all;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    for (auto& s : Take()) all.push_back(s);
+  }
+  EXPECT_EQ(all, (Log{"probe enter post", "post enter probe", "probe exit post", "post exit probe"}));
+  EXPECT_GT(probe->transform()->position().z, 5.0f) << "a trigger body passes through";
+}
+
 }  // namespace
 }  // namespace PhysicsTesting
