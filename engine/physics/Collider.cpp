@@ -69,6 +69,8 @@ Bounds Collider::bounds() const {
     b.center = gameObject() != nullptr ? transform()->position() : Vector3(0.0f);
     return b;
   }
+  // One collider is cheap to bring up to date; callers read bounds right after placing things.
+  if (transform()->worldVersion() != syncedVersion_) World::Get().Sync(const_cast<Collider*>(this));
   b.SetMinMax(geom_.aabbMin, geom_.aabbMax);
   return b;
 }

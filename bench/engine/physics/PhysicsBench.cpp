@@ -104,6 +104,27 @@ void BM_CharacterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CharacterMove);
 
+// Bullet's capsule sweep of 0.2 m, at chest height and just above the floor (the controller's case).
+void BM_BulletCapsuleSweep(benchmark::State& state) {
+  const RaySet& rays = Rays();
+  auto& world = PhysicsDetail::World::Existing()->bt();
+  btCapsuleShape capsule(0.5f, 1.0f);
+  const float height = state.range(0) == 0 ? 1.5f : 1.005f;
+  std::size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    const Vector3 o(rays.origins[i].x, height, rays.origins[i].z);
+    const btTransform from(btQuaternion::getIdentity(), PhysicsDetail::ToBt(o));
+    const btTransform to(btQuaternion::getIdentity(), PhysicsDetail::ToBt(o + rays.dirs[i] * 0.2f));
+    btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+    world.convexSweepTest(&capsule, from, to, cb);
+    hits += cb.hasHit() ? 1 : 0;
+    i = (i + 1) & 1023;
+  }
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_BulletCapsuleSweep)->Arg(0)->Arg(1);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

@@ -282,8 +282,7 @@ TEST_F(QueriesTest, BoundsFollowCentreScaleAndRotation) {
   ExpectNear(b.center, Vector3(2, 2, 3), 1e-5f, "centre");
   ExpectNear(b.extents, Vector3(1, 2, 3), 1e-5f, "extents");
   go->transform()->set_rotation(Quat::Euler(0, 90, 0));
-  Physics::SyncTransforms();
-  b = box->bounds();
+  b = box->bounds();  // brings itself up to date, no sync needed
   ExpectNear(b.extents, Vector3(3, 2, 1), 1e-4f, "rotated extents");
   ExpectNear(b.center, Vector3(1, 2, 2), 1e-4f, "rotated centre");  // +X local turns to -Z
   RaycastHit hit;

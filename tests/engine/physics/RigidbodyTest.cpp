@@ -140,5 +140,27 @@ TEST_F(RigidbodyTest, ForcesAndRemoval) {
   EXPECT_TRUE(Physics::CheckSphere(at, 0.1f));
 }
 
+TEST_F(RigidbodyTest, CollisionMatrixDecidesWhatABodyLandsOn) {
+  struct Case {
+    bool ignore;
+    bool landsOnFloor;
+  };
+  const Case cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    GameObject* floor = Box("floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20), 10);
+    Rigidbody* rb = Ball(Vector3(0, 2, 0));
+    Physics::IgnoreLayerCollision(0, 10, c.ignore);
+    Frames(100);
+    const float y = rb->transform()->position().y;
+    if (c.landsOnFloor) {
+      EXPECT_NEAR(y, 0.5f, 0.03f);
+    } else {
+      EXPECT_LT(y, -5.0f);
+    }
+    Object::DestroyImmediate(rb->gameObject());
+    Object::DestroyImmediate(floor);
+  }
+}
+
 }  // namespace
 }  // namespace PhysicsTesting
