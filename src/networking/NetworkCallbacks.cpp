@@ -1,0 +1,136 @@
+#include "src/networking/NetworkCallbacks.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+
+namespace Gameplay::Networking {
+
+Engine::Event<> NetworkCallbacks::Connected;
+Engine::Event<Service::DisconnectCause> NetworkCallbacks::Disconnected;
+Engine::Event<> NetworkCallbacks::JoinedLobby;
+Engine::Event<> NetworkCallbacks::LeftLobby;
+Engine::Event<> NetworkCallbacks::JoinedRoom;
+Engine::Event<std::int16_t, const std::string&> NetworkCallbacks::JoinRoomFailed;
+Engine::Event<std::int16_t, const std::string&> NetworkCallbacks::JoinRandomRoomFailed;
+Engine::Event<> NetworkCallbacks::LeftRoom;
+Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::MasterClientSwitched;
+Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::PlayerEnteredRoom;
+Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::PlayerLeftRoom;
+
+NetworkCallbacks* NetworkCallbacks::instance_ = nullptr;
+bool NetworkCallbacks::needsInstance_ = true;
+
+namespace {
+std::vector<Service::RoomInfo>& RoomStore() {
+  static std::vector<Service::RoomInfo> rooms;
+  return rooms;
+}
+}  // namespace
+
+ENGINE_ON_LOAD(NetworkCallbacks::OnLoad);
+
+void NetworkCallbacks::OnLoad() {
+  Engine::Runtime::AddShutdownHook(ResetStatics);
+  NetworkCallbacks* hub = Instance();
+  if (hub != nullptr) Engine::Debug::Log(hub->gameObject()->name());
+}
+
+void NetworkCallbacks::ResetStatics() {
+  instance_ = nullptr;
+  needsInstance_ = true;
+  RoomStore().clear();
+  // Every subscriber is gone with the world; a later load starts with empty events.
+  Connected.Clear();
+  Disconnected.Clear();
+  JoinedLobby.Clear();
+  LeftLobby.Clear();
+  JoinedRoom.Clear();
+  JoinRoomFailed.Clear();
+  JoinRandomRoomFailed.Clear();
+  LeftRoom.Clear();
+  MasterClientSwitched.Clear();
+  PlayerEnteredRoom.Clear();
+  PlayerLeftRoom.Clear();
+}
+
+NetworkCallbacks::~NetworkCallbacks() {
+  if (instance_ == this) {
+    instance_ = nullptr;
+    needsInstance_ = true;
+  }
+}
+
+NetworkCallbacks* NetworkCallbacks::Instance() {
+  if (needsInstance_) {
+    if (NetworkCallbacks* found = Engine::FindObjectOfType<NetworkCallbacks>(true)) {
+      instance_ = found;
+    } else {
+      Engine::GameObject* go = Engine::GameObject::Create("NetworkCallbacks");
+      NetworkCallbacks* hub = go->AddComponent<NetworkCallbacks>();
+      instance_ = hub;
+    }
+    needsInstance_ = false;
+    if (instance_ != nullptr) Engine::DontDestroyOnLoad(instance_->gameObject());
+  }
+  return instance_;
+}
+
+void NetworkCallbacks::Awake() {
+  if (instance_ != nullptr && instance_ != this) {
+    Engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  needsInstance_ = false;
+  Engine::DontDestroyOnLoad(gameObject());
+}
+
+bool NetworkCallbacks::Relaying() {
+  return instance_ != nullptr && !instance_->IsDestroyRequested() && instance_->enabled();
+}
+
+const std::vector<Service::RoomInfo>& NetworkCallbacks::Rooms() {
+  return RoomStore();
+}
+
+void NetworkCallbacks::OnConnected() {
+  if (Relaying() && !Connected.empty()) Connected.Invoke();
+}
+void NetworkCallbacks::OnDisconnected(Service::DisconnectCause cause) {
+  if (Relaying() && !Disconnected.empty()) Disconnected.Invoke(cause);
+}
+void NetworkCallbacks::OnJoinedLobby() {
+  if (Relaying() && !JoinedLobby.empty()) JoinedLobby.Invoke();
+}
+void NetworkCallbacks::OnLeftLobby() {
+  if (Relaying() && !LeftLobby.empty()) LeftLobby.Invoke();
+}
+void NetworkCallbacks::OnJoinedRoom() {
+  if (Relaying() && !JoinedRoom.empty()) JoinedRoom.Invoke();
+}
+void NetworkCallbacks::OnJoinRoomFailed(std::int16_t code, const std::string& message) {
+  if (Relaying() && !JoinRoomFailed.empty()) JoinRoomFailed.Invoke(code, message);
+}
+void NetworkCallbacks::OnJoinRandomFailed(std::int16_t code, const std::string& message) {
+  if (Relaying() && !JoinRandomRoomFailed.empty()) JoinRandomRoomFailed.Invoke(code, message);
+}
+void NetworkCallbacks::OnLeftRoom() {
+  if (Relaying() && !LeftRoom.empty()) LeftRoom.Invoke();
+}
+void NetworkCallbacks::OnMasterClientSwitched(const Service::PlayerInfo& player) {
+  if (Relaying() && !MasterClientSwitched.empty()) MasterClientSwitched.Invoke(player);
+}
+void NetworkCallbacks::OnPlayerEnteredRoom(const Service::PlayerInfo& player) {
+  if (Relaying() && !PlayerEnteredRoom.empty()) PlayerEnteredRoom.Invoke(player);
+}
+void NetworkCallbacks::OnPlayerLeftRoom(const Service::PlayerInfo& player) {
+  if (Relaying() && !PlayerLeftRoom.empty()) PlayerLeftRoom.Invoke(player);
+}
+void NetworkCallbacks::OnRoomListUpdate(const std::vector<Service::RoomInfo>& rooms) {
+  if (Relaying()) RoomStore() = rooms;
+}
+
+}  // namespace Gameplay::Networking

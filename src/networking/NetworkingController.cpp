@@ -1,0 +1,263 @@
+#include "src/networking/NetworkingController.h"
+
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/math/Random.h"
+#include "src/framework/lifetime/LifetimeType.h"
+#include "src/networking/Network.h"
+#include "src/networking/NetworkCallbacks.h"
+#include "src/networking/NetworkingRoom.h"
+
+namespace Gameplay::Networking {
+
+using Vellumtide::LifetimeManagement::LifetimeBehaviour;
+VELLUMTIDE_LIFETIME_TYPE(NetworkingController, LifetimeBehaviour);
+
+NetworkingController* NetworkingController::instance_ = nullptr;
+bool NetworkingController::needsInstance_ = true;
+
+struct NetworkingControllerStatics {
+  static void Reset() {
+    NetworkingController::instance_ = nullptr;
+    NetworkingController::needsInstance_ = true;
+  }
+  static void OnLoad() { Engine::Runtime::AddShutdownHook(Reset); }
+};
+ENGINE_ON_LOAD(NetworkingControllerStatics::OnLoad);
+
+NetworkingController::NetworkingController() : defaultWaitTime(10.0f), lobby_{"NC", true} {}
+
+NetworkingController::~NetworkingController() {
+  if (instance_ == this) {
+    instance_ = nullptr;
+    needsInstance_ = true;
+  }
+}
+
+NetworkingController* NetworkingController::Instance() {
+  if (needsInstance_) {
+    instance_ = Engine::FindObjectOfType<NetworkingController>(true);
+    needsInstance_ = instance_ == nullptr;
+  }
+  return instance_;
+}
+
+NetworkingRoom* NetworkingController::room() const {
+  return room_.get();
+}
+
+void NetworkingController::Construct() {
+  LifetimeBehaviour::Construct();
+  if (instance_ != nullptr && instance_ != this) {
+    Engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  needsInstance_ = false;
+  isInstance_ = true;
+  Engine::DontDestroyOnLoad(gameObject());
+}
+
+void NetworkingController::Initialize() {
+  LifetimeBehaviour::Initialize();
+  if (!isInstance_) return;  // a second controller is on its way out
+  NetworkCallbacks::JoinedRoom.Add(this, &NetworkingController::OnJoinedRoom);
+  NetworkCallbacks::JoinRoomFailed.Add(this, &NetworkingController::OnJoinRoomFailed);
+  NetworkCallbacks::JoinRandomRoomFailed.Add(this, &NetworkingController::OnJoinRandomFailed);
+  NetworkCallbacks::LeftRoom.Add(this, &NetworkingController::OnLeftRoom);
+  randomRoomName_ = GenerateRoomName();
+  mainLoopRoutine = StartCoroutine(MainLoopRoutine());
+}
+
+void NetworkingController::Dispose() {
+  LifetimeBehaviour::Dispose();
+  if (!isInstance_) return;
+  NetworkCallbacks::JoinedRoom.Remove(this, &NetworkingController::OnJoinedRoom);
+  NetworkCallbacks::JoinRoomFailed.Remove(this, &NetworkingController::OnJoinRoomFailed);
+  NetworkCallbacks::JoinRandomRoomFailed.Remove(this, &NetworkingController::OnJoinRandomFailed);
+  NetworkCallbacks::LeftRoom.Remove(this, &NetworkingController::OnLeftRoom);
+}
+
+std::string NetworkingController::GenerateRoomName() {
+  std::string code;
+  code.reserve(kRoomCodeLength);
+  for (int i = 0; i < kRoomCodeLength; ++i) code += roomSymbols[Engine::Random::Range(0, kRoomSymbolCount)];
+  return code;
+}
+
+Engine::Routine NetworkingController::WaitFor(std::function<bool()> predicate,
+                                              std::shared_ptr<InterruptionListener> interruption, float waitTime,
+                                              std::string debug) {
+  float remaining = waitTime <= 0.0f ? defaultWaitTime : waitTime;
+  while (true) {
+    const bool holds = predicate();
+    if (!(remaining > 0.0f) || holds) co_return;
+    if (interruption && interruption->IsInterrupted) co_return;
+    if (!debug.empty()) Engine::Debug::Log(debug + ": " + (holds ? "True" : "False"));
+    remaining -= Engine::Time::unscaledDeltaTime();
+    co_await Engine::WaitForNextFrame{};
+  }
+}
+
+Engine::Routine NetworkingController::MainLoopRoutine() {
+  while (true) {
+    Network::ConnectUsingSettings();
+    co_await WaitFor([] { return Network::IsConnectedAndReady(); });
+    while (Network::IsConnectedAndReady()) {
+      if (Network::JoinLobby(lobby_.name)) {
+        co_await WaitFor([] { return Network::InLobby(); });
+        while (Network::InLobby()) co_await Engine::WaitForNextFrame{};
+      }
+      co_await Engine::WaitForNextFrame{};
+    }
+    co_await Engine::WaitForNextFrame{};
+  }
+}
+
+bool NetworkingController::PassesGuards(const std::string* roomName) {
+  if (!Network::InLobby()) {
+    Engine::Debug::LogError("Client is not in the service's lobby, cannot connect to a room", this);
+    return false;
+  }
+  if (roomConnectionRoutine) {
+    Engine::Debug::LogError("Room connection is in progress", this);
+    return false;
+  }
+  if (roomName != nullptr && roomName->empty()) {
+    Engine::Debug::LogError("Cannot connect to a room with empty name", this);
+    return false;
+  }
+  return true;
+}
+
+void NetworkingController::BeginRoomRoutine(Engine::Routine routine) {
+  // Every routine waits at least one frame before it can end, so the handle is stored in time.
+  roomConnectionRoutine = StartCoroutine(std::move(routine));
+  if (gameStartSound) gameStartSound();
+}
+
+void NetworkingController::EndRoomRoutineIfOutside() {
+  if (!Network::InRoom()) roomConnectionRoutine = {};
+}
+
+void NetworkingController::CreateRoom(CreateRoomParameters parameters) {
+  if (!PassesGuards(nullptr)) return;
+  BeginRoomRoutine(CreateAndJoinRoomRoutine(parameters));
+}
+
+void NetworkingController::JoinRoom(const std::string& roomName) {
+  if (!PassesGuards(&roomName)) return;
+  BeginRoomRoutine(JoinRoomRoutine(roomName));
+}
+
+void NetworkingController::JoinOrCreateRoom(CreateRoomParameters parameters) {
+  if (!PassesGuards(nullptr)) return;
+  BeginRoomRoutine(JoinOrCreateRoomRoutine(parameters));
+}
+
+Engine::Routine NetworkingController::CreateAndJoinRoomRoutine(CreateRoomParameters parameters) {
+  Service::RoomOptions options;
+  options.maxPlayers = parameters.maxPlayers;
+  options.props[kLanguageKey] = Service::Value(static_cast<int>(parameters.chatLanguageCode));
+  options.props[kImpostorsCountKey] = Service::Value(static_cast<int>(parameters.impostorsCount));
+  options.props[kMaxPlayersKey] = Service::Value(static_cast<int>(parameters.maxPlayers));
+  options.lobbyProps = {kLanguageKey, kImpostorsCountKey, kMaxPlayersKey};
+  options.cleanupCacheOnLeave = false;
+  options.isOpen = true;
+  options.isVisible = true;
+  options.publishUserId = true;
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    Engine::Debug::Log("Creating room " + randomRoomName_, this);
+    Network::CreateRoom(randomRoomName_, options);
+    co_await WaitFor([] { return Network::InRoom(); });
+    if (Network::InRoom()) co_return;
+    // Also after the last try, so the next creation starts from a code not yet tried.
+    randomRoomName_ = GenerateRoomName();
+  }
+  Engine::Debug::LogError("Cannot create room", this);
+  EndRoomRoutineIfOutside();
+}
+
+Engine::Routine NetworkingController::JoinRoomRoutine(std::string roomName) {
+  Engine::Debug::Log("Joining room " + roomName, this);
+  Network::JoinRoom(roomName);
+  co_await WaitFor([] { return Network::InRoom(); });
+  if (!Network::InRoom()) Engine::Debug::LogError("Cannot join room", this);
+  EndRoomRoutineIfOutside();
+}
+
+Engine::Routine NetworkingController::JoinOrCreateRoomRoutine(CreateRoomParameters parameters) {
+  Service::JoinRandomOptions options;
+  options.expectedProps[kLanguageKey] = Service::Value(static_cast<int>(parameters.chatLanguageCode));
+  options.expectedProps[kImpostorsCountKey] = Service::Value(static_cast<std::int32_t>(kStandardImpostors));
+  options.expectedProps[kMaxPlayersKey] = Service::Value(static_cast<std::int32_t>(kStandardMaxPlayers));
+  options.expectedMaxPlayers = 0;
+  options.mode = Service::MatchmakingMode::FillRoom;
+  Network::JoinRandomRoom(options);
+  auto listener = std::make_shared<InterruptionListener>();
+  const std::uint64_t token = joinRandomRoomFailed.Add([listener] { listener->OnInterrupted(); });
+  co_await WaitFor([] { return Network::InRoom(); }, listener);
+  joinRandomRoomFailed.Remove(token);
+  if (!Network::InRoom()) {
+    Engine::Debug::Log("Cannot join room, creating new", this);
+    co_await CreateAndJoinRoomRoutine(
+        CreateRoomParameters{kStandardImpostors, parameters.chatLanguageCode, kStandardMaxPlayers});
+  }
+  EndRoomRoutineIfOutside();
+}
+
+void NetworkingController::OnJoinedRoom() {
+  const std::string& name = Network::RoomName();
+  Engine::Debug::Log("Joined room " + name, this);
+  if (room_) {
+    Engine::Debug::LogException(std::runtime_error("Cannot join few rooms"), this);
+    return;
+  }
+  const Engine::Template<NetworkingRoom>& templ =
+      roomTemplate != nullptr ? *roomTemplate : NetworkingRoom::DefaultTemplate();
+  // Built inactive so the room has its service room before it initialises.
+  NetworkingRoom* created = templ.InstantiateInactiveT();
+  if (created == nullptr) {
+    Engine::Debug::LogError("Cannot build the room model", this);
+    return;
+  }
+  created->gameObject()->set_name("Room " + name);
+  created->serviceRoom = &Network::Session();
+  room_.reset(created);
+  created->gameObject()->SetActive(true);
+}
+
+void NetworkingController::OnJoinRoomFailed(std::int16_t code, const std::string& message) {
+  Engine::Debug::Log("Join room failed: " + std::to_string(code) + " (" + message + ")", this);
+}
+
+void NetworkingController::OnJoinRandomFailed(std::int16_t code, const std::string& message) {
+  Engine::Debug::Log("Join random room failed: " + std::to_string(code) + " (" + message + ")", this);
+  joinRandomRoomFailed.Invoke();
+}
+
+void NetworkingController::OnLeftRoom() {
+  if (room_) DisconnectFromRoom();
+}
+
+void NetworkingController::DisconnectFromRoom() {
+  if (!roomConnectionRoutine) {
+    Engine::Debug::LogError("Not in room, cannot disconnect", this);
+    return;
+  }
+  StopCoroutine(roomConnectionRoutine);
+  roomConnectionRoutine = {};
+  if (Network::InRoom()) Network::LeaveRoom(true);
+  if (NetworkingRoom* r = room_.get()) {
+    Engine::Object::Destroy(r->gameObject());
+    room_.reset();
+  }
+}
+
+}  // namespace Gameplay::Networking
