@@ -12,6 +12,7 @@ layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
 uniform mat4 _ObjectToWorld;
 uniform mat4 _MatrixVP;
+uniform mat3 _NormalMatrix;
 out vec3 v_World;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -19,7 +20,7 @@ out vec4 v_Color;
 void main() {
   vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
   v_World = world.xyz;
-  v_Normal = transpose(inverse(mat3(_ObjectToWorld))) * a_Normal;
+  v_Normal = _NormalMatrix * a_Normal;
   v_UV = a_UV;
   v_Color = a_Color;
   gl_Position = _MatrixVP * world;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ struct ShaderProgram {
   GLuint id = 0;
   bool failed = false;
   std::uint32_t version = 0;
-  GLint model = -1, viewProj = -1, cameraPos = -1;
+  GLint model = -1, viewProj = -1, cameraPos = -1, normal = -1;
   struct Uniform {
     int property;
     GLint location;
@@ -221,6 +223,11 @@ class GLDevice final : public RenderDevice {
     }
     CheckGL("material");
     if (prog->model >= 0) glUniformMatrix4fv(prog->model, 1, GL_FALSE, &call.model[0][0]);
+    if (prog->normal >= 0) {
+      // Inverse-transpose once per draw on the CPU rather than once per vertex.
+      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(call.model)));
+      glUniformMatrix3fv(prog->normal, 1, GL_FALSE, &n[0][0]);
+    }
     if (currentVao_ != mesh->vao) {
       glBindVertexArray(mesh->vao);
       currentVao_ = mesh->vao;
@@ -416,6 +423,7 @@ class GLDevice final : public RenderDevice {
     p->model = glGetUniformLocation(prog, "_ObjectToWorld");
     p->viewProj = glGetUniformLocation(prog, "_MatrixVP");
     p->cameraPos = glGetUniformLocation(prog, "_WorldSpaceCameraPos");
+    p->normal = glGetUniformLocation(prog, "_NormalMatrix");
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     glUseProgram(prog);
@@ -428,7 +436,7 @@ class GLDevice final : public RenderDevice {
       GLenum type = 0;
       glGetActiveUniform(prog, static_cast<GLuint>(i), sizeof(name), &len, &size, &type, name);
       const std::string n(name, static_cast<std::size_t>(len));
-      if (n == "_ObjectToWorld" || n == "_MatrixVP" || n == "_WorldSpaceCameraPos") continue;
+      if (n == "_ObjectToWorld" || n == "_MatrixVP" || n == "_WorldSpaceCameraPos" || n == "_NormalMatrix") continue;
       ShaderProgram::Uniform u{Shader::PropertyToID(n), glGetUniformLocation(prog, name), type, -1};
       if (type == GL_SAMPLER_2D) {
         u.unit = unit++;

@@ -45,11 +45,18 @@ bool Before(const DrawItem& a, const DrawItem& b) {
 void SortedCameras(std::vector<Camera*>& out) {
   out.clear();
   for (Camera* c : Camera::allCameras()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+  // Insertion sort: stable, and unlike std::stable_sort it needs no temporary buffer.
+  auto before = [](const Camera* a, const Camera* b) {
     const bool at = a->targetTexture() != nullptr, bt = b->targetTexture() != nullptr;
     if (at != bt) return at;
     return a->depth() < b->depth();
-  });
+  };
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Camera* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 void RenderCamera(RenderDevice& device, Camera& camera, RenderStats& stats) {
