@@ -128,6 +128,13 @@ void Lifetime::OnDestroyed(ILifetime* lifetime) {
   if (Lifetime* registry = Instance()) registry->TreeFor(typeid(*lifetime)).InvokeDestroyed(lifetime);
 }
 
+void Lifetime::Forget(const std::type_info& exactType, const void* mostDerived) {
+  Lifetime* registry = Instance();
+  if (registry == nullptr) return;
+  auto found = registry->delegateTrees_.find(std::type_index(exactType));
+  if (found != registry->delegateTrees_.end()) found->second->ListBase().RemoveEntry(mostDerived);
+}
+
 void Lifetime::InitializeTypes() {
   if (typesBuilt_) return;
   typesBuilt_ = true;

@@ -132,6 +132,9 @@ class Lifetime final : public Engine::Behaviour {
   static void OnInitialized(ILifetime* lifetime);
   static void OnDisposed(ILifetime* lifetime);
   static void OnDestroyed(ILifetime* lifetime);
+  // Drops an object from its exact type's live list without telling anyone (an object freed
+  // without its disposal report; see LifetimeBehaviour).
+  static void Forget(const std::type_info& exactType, const void* mostDerived);
 
   // The node of a type; throws MissingLifetimeTypeError when the type is not in the catalogue.
   DelegateTreeBase& TreeFor(const std::type_info& type);

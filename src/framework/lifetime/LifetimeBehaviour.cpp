@@ -10,7 +10,14 @@ namespace Vellumtide::LifetimeManagement {
 
 VELLUMTIDE_LIFETIME_TYPE(LifetimeBehaviour, ILifetime);
 
-LifetimeBehaviour::~LifetimeBehaviour() = default;
+// The engine calls OnDestroy only on components that woke. A copy the pool picked while its
+// object never woke, and whose object is then destroyed, arrives here still listed: unlist it so
+// that no list keeps a freed object, and say so.
+LifetimeBehaviour::~LifetimeBehaviour() {
+  if (!isLifetimeInitialized || reportedType_ == nullptr || !Lifetime::IsRunning()) return;
+  Engine::Debug::LogError(TypeName(*reportedType_) + " was destroyed while initialized without being disposed");
+  Lifetime::Forget(*reportedType_, reportedObject_);
+}
 
 void LifetimeBehaviour::ConstructLifetime() {
   if (isLifetimeConstructed) return;
@@ -23,6 +30,8 @@ void LifetimeBehaviour::InitializeLifetime() {
   if (isLifetimeInitialized) return;
   Initialize();
   isLifetimeInitialized = true;
+  reportedType_ = &typeid(*this);
+  reportedObject_ = dynamic_cast<void*>(this);
   if (Lifetime::IsRunning()) Lifetime::OnInitialized(this);
 }
 

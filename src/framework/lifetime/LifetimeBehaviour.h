@@ -7,6 +7,8 @@
 // OnDestroy. Enabling and disabling later does not change the lifetime state. Subclasses use
 // the hooks Construct / Initialize / Dispose / Destroy (calling the base first); Awake and
 // OnDestroy are sealed so the registry cannot be skipped.
+#include <typeinfo>
+
 #include "engine/core/Component.h"
 #include "src/framework/lifetime/ILifetime.h"
 
@@ -47,6 +49,9 @@ class LifetimeBehaviour : public Engine::Behaviour, public virtual ILifetime, pu
   void InitializeLifetime();
   void DisposeLifetime();
   bool firstEnableSeen_ = false;
+  // What the registry was told, so that a copy freed without disposal can still be unlisted.
+  const std::type_info* reportedType_ = nullptr;
+  void* reportedObject_ = nullptr;
 };
 
 }  // namespace Vellumtide::LifetimeManagement

@@ -175,7 +175,10 @@ bool LifetimeListBase::RemoveEntry(const void* object) {
                                    hasMoved ? &moved : nullptr);
     }
   }
+  const void* outer = lastRemoved_;
+  lastRemoved_ = removed.object;
   ItemRemoved.Invoke(this, removed.lifetime, static_cast<int>(index));
+  lastRemoved_ = outer;
   return true;
 }
 
@@ -202,7 +205,7 @@ void LifetimeListBase::OnSublistAdded(LifetimeListBase* list, ILifetime* /*item*
   for (std::size_t i = 0; i < enumerators_.size(); ++i) enumerators_[i]->ItemAdded(pending, start + index);
 }
 
-void LifetimeListBase::OnSublistRemoved(LifetimeListBase* list, ILifetime* item, int index) {
+void LifetimeListBase::OnSublistRemoved(LifetimeListBase* list, ILifetime* /*item*/, int index) {
   if (enumerators_.empty()) return;
   int source = 0;
   const int start = SublistStart(list, &source);
@@ -216,7 +219,7 @@ void LifetimeListBase::OnSublistRemoved(LifetimeListBase* list, ILifetime* item,
     moved = {entry.object, Convert(entry, source), entry.stamp};
   }
   // The removed object's identity is its most-derived address, as queued.
-  const void* identity = dynamic_cast<const void*>(item);
+  const void* identity = list->lastRemoved_;
   for (std::size_t i = 0; i < enumerators_.size(); ++i) {
     enumerators_[i]->ItemRemoved(identity, start + index, start + last, hasMoved ? &moved : nullptr);
   }

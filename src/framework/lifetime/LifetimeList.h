@@ -105,6 +105,7 @@ class LifetimeListBase {
   std::vector<std::unique_ptr<LifetimeListEnumeratorState>> pool_;
   std::vector<LifetimeListEnumeratorState*> free_;
   bool initialized_ = false;
+  const void* lastRemoved_ = nullptr;  // identity of the entry ItemRemoved is being raised for
 };
 
 template <class T>

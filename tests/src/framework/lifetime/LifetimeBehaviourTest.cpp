@@ -92,6 +92,18 @@ TEST_F(LifetimeBehaviourTest, PoolEntryPointsDriveAnInactiveObject) {
   EXPECT_THAT(Log(), ElementsAre("Initialize listed=no", "OnEnable"));
 }
 
+TEST_F(LifetimeBehaviourTest, APickedCopyDestroyedBeforeItEverWokeIsUnlistedAndReported) {
+  Engine::GameObject* go = Engine::GameObject::CreateInactive("pooled");
+  Probe* probe = go->AddComponent<Probe>();
+  probe->Pick();
+  ASSERT_EQ(Lifetime::GetCached<Probe>(), probe);
+  Engine::LogCapture log;
+  Engine::Object::DestroyImmediate(go);
+  EXPECT_EQ(Lifetime::GetCached<Probe>(), nullptr);
+  EXPECT_EQ(Lifetime::GetList<ILifetime>().Count(), 0);
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "FrameworkTests::Probe was destroyed while initialized"), 1);
+}
+
 TEST_F(LifetimeBehaviourTest, UnregisteredComponentIsLoggedAsAnErrorNamingItsType) {
   Engine::LogCapture log;
   Engine::GameObject* go = Engine::GameObject::Create("stray");
