@@ -152,10 +152,10 @@ void Client::Impl::SendStream() {
     for (std::size_t i = start; i < start + n; ++i) {
       const TransformState& s = due[i].second->state;
       writer.ArrayHeader(9).Int(due[i].first);
-      writer.Float(s.position.x).Float(s.position.y).Float(s.position.z);
-      writer.Float(s.rotation.x).Float(s.rotation.y).Float(s.rotation.z).Float(s.rotation.w);
+      writer.Float32(s.position.x).Float32(s.position.y).Float32(s.position.z);
+      writer.Float32(s.rotation.x).Float32(s.rotation.y).Float32(s.rotation.z).Float32(s.rotation.w);
       writer.ArrayHeader(s.animCount);
-      for (std::size_t k = 0; k < s.animCount; ++k) writer.Float(s.anim[k]);
+      for (std::size_t k = 0; k < s.animCount; ++k) writer.Float32(s.anim[k]);
       due[i].second->dirty = false;
       due[i].second->lastSentMs = now;
     }
@@ -272,6 +272,10 @@ void Client::Disconnect() {
   m.Defer([this, was] {
     if (impl_->state == ClientState::Disconnected) impl_->LostConnection(DisconnectCause::ClientRequest, was);
   });
+}
+
+void Client::HandleRawForTest(const void* data, std::size_t size) {
+  impl_->OnMessage(static_cast<const char*>(data), size);
 }
 
 ClientState Client::State() const {
@@ -499,8 +503,8 @@ std::int64_t Client::Instantiate(const std::string& templateName, Vec3 p, Quat r
   if (!m.RequireRoom("instantiate")) return 0;
   const std::int64_t requestId = m.nextRequestId++;
   m.writer.Begin(Op::Instantiate).Int(requestId).String(templateName);
-  m.writer.ArrayHeader(3).Float(p.x).Float(p.y).Float(p.z);
-  m.writer.ArrayHeader(4).Float(r.x).Float(r.y).Float(r.z).Float(r.w);
+  m.writer.ArrayHeader(3).Float32(p.x).Float32(p.y).Float32(p.z);
+  m.writer.ArrayHeader(4).Float32(r.x).Float32(r.y).Float32(r.z).Float32(r.w);
   m.writer.Int(group).Val(data);
   return m.Send() ? requestId : 0;
 }

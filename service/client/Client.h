@@ -92,6 +92,9 @@ class Client {
   // The interpolated state of a remote object now (the latest local state for one's own).
   bool GetRemoteState(int viewId, TransformState& out) const;
 
+  // Handles one raw server message as if it had arrived (fuzzing and tests).
+  void HandleRawForTest(const void* data, std::size_t size);
+
   struct Impl;
 
  private:

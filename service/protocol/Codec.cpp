@@ -1,5 +1,6 @@
 #include "service/protocol/Codec.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Service {
@@ -16,7 +17,7 @@ void PackValue(Packer& packer, const Value& value) {
       packer.pack_int64(value.AsInt());
       break;
     case ValueType::Float:
-      packer.pack_double(value.AsFloat());
+      PackFloat64(packer, value.AsFloat());
       break;
     case ValueType::String: {
       const std::string& s = value.AsString();
@@ -47,6 +48,24 @@ void PackValue(Packer& packer, const Value& value) {
       break;
     }
   }
+}
+
+void PackFloat64(Packer& packer, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char buffer[9];
+  buffer[0] = static_cast<char>(0xcb);
+  for (int i = 0; i < 8; ++i) buffer[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  packer.pack_bin_body(buffer, sizeof buffer);  // raw append
+}
+
+void PackFloat32(Packer& packer, float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char buffer[5];
+  buffer[0] = static_cast<char>(0xca);
+  for (int i = 0; i < 4; ++i) buffer[1 + i] = static_cast<char>(bits >> (24 - 8 * i));
+  packer.pack_bin_body(buffer, sizeof buffer);
 }
 
 bool ToValue(const msgpack::object& o, Value& out, std::size_t maxDepth) {

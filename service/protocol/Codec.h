@@ -18,6 +18,10 @@ struct DecodeLimits {
 };
 
 void PackValue(Packer& packer, const Value& value);
+// Always a float on the wire: msgpack-cxx's pack_double writes integral doubles as integers,
+// which would turn a 1.0 argument into an int on the receiver.
+void PackFloat64(Packer& packer, double value);
+void PackFloat32(Packer& packer, float value);
 
 // False when the object holds something a Value cannot (extension types, non-string map keys,
 // unsigned integers past the signed range) or nests deeper than maxDepth.

@@ -14,7 +14,12 @@ MessageWriter& MessageWriter::Int(std::int64_t v) {
 }
 
 MessageWriter& MessageWriter::Float(double v) {
-  packer_.pack_double(v);
+  PackFloat64(packer_, v);
+  return *this;
+}
+
+MessageWriter& MessageWriter::Float32(float v) {
+  PackFloat32(packer_, v);
   return *this;
 }
 

@@ -14,7 +14,8 @@ class MessageWriter {
   MessageWriter() : packer_(buffer_) {}
   MessageWriter& Begin(Op op);
   MessageWriter& Int(std::int64_t v);
-  MessageWriter& Float(double v);
+  MessageWriter& Float(double v);   // float64
+  MessageWriter& Float32(float v);  // for transforms: half the bytes
   MessageWriter& Bool(bool v);
   MessageWriter& Nil();
   MessageWriter& String(std::string_view s);

@@ -24,6 +24,8 @@ TEST(CodecTest, EveryValueKindSurvivesARoundTrip) {
       Value(std::int64_t{1} << 40),
       Value(-(std::int64_t{1} << 40)),
       Value(0.25),
+      Value(1.0),  // integral floats stay floats
+      Value(1e19),
       Value("chat message"),
       Value(std::string()),
       Value(Bytes{0, 1, 2, 255}),
