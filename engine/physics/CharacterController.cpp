@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -125,7 +126,25 @@ void CharacterController::set_minMoveDistance(float value) {
   if (std::isfinite(value)) minMoveDistance_ = std::max(0.0f, value);
 }
 
+namespace {
+
+// The capsule rests on a ledge's edge with a slanted contact normal; what counts is the face just
+// beyond the edge, in the direction of travel.
+bool WalkableUnder(const Vector3& contact, const Vector3& across, float cosLimit, const CharacterController* self) {
+  const float len = glm::length(across);
+  if (len <= 0.0f) return false;
+  const Vector3 origin = contact + across / len * 0.02f + Vector3(0.0f, 0.05f, 0.0f);
+  const int mask =
+      static_cast<int>(PhysicsDetail::GetSettings().matrix[static_cast<std::size_t>(self->gameObject()->layer())]);
+  RaycastHit hit;
+  if (!Physics::Raycast(origin, Vector3(0, -1, 0), hit, 0.1f, mask, QueryTriggerInteraction::Ignore)) return false;
+  return hit.normal.y >= cosLimit;
+}
+
+}  // namespace
+
 CollisionFlags CharacterController::Move(const Vector3& motion) {
+  const CharacterController* self = this;
   if (!inWorld_) {
     Debug::LogError("CharacterController.Move called on inactive controller", this);
     return CollisionFlags::None;
@@ -160,31 +179,45 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     pos += FromBt(cb.push) + glm::normalize(FromBt(cb.push)) * kContactGap;
   }
 
+  // Sweeps the capsule from `from` by `delta` and returns where it stops, a gap short of any obstacle.
+  struct Hit {
+    bool hit = false;
+    Vector3 normal{0.0f};
+    Vector3 point{0.0f};
+  };
+  auto sweep = [&](const Vector3& from, const Vector3& delta, Hit& out) {
+    out = Hit{};
+    const float dist = glm::length(delta);
+    if (dist < 1e-6f) return from;
+    SweepCallback cb(this, ToBt(delta));
+    world.bt().convexSweepTest(shape, btTransform(rot, ToBt(from)), btTransform(rot, ToBt(from + delta)), cb, 0.0f);
+    if (!cb.hit) return from + delta;
+    out.hit = true;
+    out.normal = FromBt(cb.normal);
+    out.point = FromBt(cb.point);
+    return from + delta / dist * std::max(0.0f, cb.m_closestHitFraction * dist - kContactGap);
+  };
+
   const float cosLimit = std::cos(glm::radians(slopeLimit_));
+  const auto walkable = [cosLimit](const Vector3& n) { return n.y >= cosLimit && n.y > 0.0f; };
   const float bottom = geom_.segA.y - start.y;  // lower cap centre, relative to the capsule centre
   const float top = geom_.segB.y - start.y;
+  const float feet = std::min(bottom, top) - geom_.radius;  // lowest point, relative to the centre
   CollisionFlags flags = CollisionFlags::None;
   Vector3 remaining = motion;
   Vector3 firstPlane(0.0f);
   bool havePlane = false;
+  bool triedStep = false;
   for (int i = 0; i < kMaxSlides; ++i) {
-    const float dist = glm::length(remaining);
-    if (dist < 1e-6f) break;
-    const btTransform from(rot, ToBt(pos));
-    const btTransform to(rot, ToBt(pos + remaining));
-    SweepCallback cb(this, ToBt(remaining));
-    world.bt().convexSweepTest(shape, from, to, cb, 0.0f);
-    if (!cb.hit) {
-      pos += remaining;
-      break;
-    }
-    const Vector3 dir = remaining / dist;
-    const float travel = std::max(0.0f, cb.m_closestHitFraction * dist - kContactGap);
-    pos += dir * travel;
-    remaining -= dir * travel;
+    if (glm::length(remaining) < 1e-6f) break;
+    Hit hit;
+    const Vector3 stop = sweep(pos, remaining, hit);
+    remaining -= stop - pos;
+    pos = stop;
+    if (!hit.hit) break;
 
-    Vector3 n = FromBt(cb.normal);
-    const float contactY = cb.point.y() - pos.y;
+    Vector3 n = hit.normal;
+    const float contactY = hit.point.y - pos.y;
     if (contactY <= std::min(bottom, top) + 1e-3f) {
       flags = flags | CollisionFlags::Below;
     } else if (contactY >= std::max(bottom, top) - 1e-3f) {
@@ -192,27 +225,44 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     } else {
       flags = flags | CollisionFlags::Sides;
     }
-    if (n.y >= cosLimit && n.y > 0.0f) {
+    if (walkable(n)) {
       // Walkable ground: it stops the fall; the rest of the motion follows the ground.
       if (remaining.y < 0.0f) remaining.y = 0.0f;
       remaining -= n * std::min(0.0f, glm::dot(remaining, n));
-    } else {
-      // A wall, or a slope too steep to climb: slide along it without going up.
-      if (n.y > 0.0f) {
-        n.y = 0.0f;
-        const float len = glm::length(n);
-        n = len > 1e-6f ? n / len : Vector3(0, 1, 0);
-      }
-      remaining -= n * glm::dot(remaining, n);
-      // In a corner, follow the crease of the two planes instead of going back into the first.
-      if (havePlane && glm::dot(remaining, firstPlane) < 0.0f) {
-        const Vector3 crease = glm::cross(firstPlane, n);
-        const float len = glm::length(crease);
-        remaining = len > 1e-6f ? crease / len * glm::dot(remaining, crease / len) : Vector3(0.0f);
-      }
-      firstPlane = n;
-      havePlane = true;
+      continue;
     }
+    // A ledge no higher than stepOffset: up, across, and down onto walkable ground, once per move.
+    const Vector3 across(remaining.x, 0.0f, remaining.z);
+    if (!triedStep && stepOffset_ > 0.0f && contactY - feet <= stepOffset_ && glm::length(across) > 1e-4f) {
+      triedStep = true;
+      Hit up, fwd, down;
+      const Vector3 raised = sweep(pos, Vector3(0.0f, stepOffset_, 0.0f), up);
+      const Vector3 moved = sweep(raised, across, fwd);
+      const Vector3 landed = sweep(moved, Vector3(0.0f, -(raised.y - pos.y) - 2.0f * kContactGap, 0.0f), down);
+      const Vector3 gained = moved - raised;
+      if (glm::length(gained) > 1e-4f && down.hit && landed.y > pos.y + 1e-4f &&
+          (walkable(down.normal) || WalkableUnder(down.point, across, cosLimit, self))) {
+        pos = landed;
+        remaining = across - gained;
+        flags = flags | CollisionFlags::Below;
+        continue;
+      }
+    }
+    // A wall, or a slope too steep to climb: slide along it without going up.
+    if (n.y > 0.0f) {
+      n.y = 0.0f;
+      const float len = glm::length(n);
+      n = len > 1e-6f ? n / len : Vector3(0, 1, 0);
+    }
+    remaining -= n * glm::dot(remaining, n);
+    // In a corner, follow the crease of the two planes instead of going back into the first.
+    if (havePlane && glm::dot(remaining, firstPlane) < 0.0f) {
+      const Vector3 crease = glm::cross(firstPlane, n);
+      const float len = glm::length(crease);
+      remaining = len > 1e-6f ? crease / len * glm::dot(remaining, crease / len) : Vector3(0.0f);
+    }
+    firstPlane = n;
+    havePlane = true;
   }
 
   Transform* t = transform();

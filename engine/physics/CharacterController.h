@@ -38,7 +38,7 @@ class CharacterController final : public Collider {
   // Steepest slope (degrees) walked on; steeper ones act as walls.
   float slopeLimit() const { return slopeLimit_; }
   void set_slopeLimit(float degrees);
-  // Tallest ledge climbed without jumping.
+  // Tallest ledge climbed without jumping (onto walkable ground only).
   float stepOffset() const { return stepOffset_; }
   void set_stepOffset(float value);
   // Gap kept between the capsule and obstacles.

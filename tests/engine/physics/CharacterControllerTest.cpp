@@ -172,5 +172,31 @@ TEST_F(CharacterControllerTest, StartsOutOfAnOverlapAndRejectsBadMoves) {
   EXPECT_EQ(cc->transform()->position(), before);
 }
 
+TEST_F(CharacterControllerTest, LedgesUpToTheStepOffsetAreClimbed) {
+  struct Case {
+    float ledge;
+    float stepOffset;
+    bool climbs;
+  };
+  const Case cases[] = {{0.2f, 0.3f, true}, {0.29f, 0.3f, true}, {0.45f, 0.3f, false}, {0.2f, 0.0f, false}};
+  for (const Case& c : cases) {
+    GameObject* ledge = Box("ledge", Vector3(3, c.ledge * 0.5f, 0), Vector3(2, c.ledge, 4));
+    CharacterController* cc = Character("player", Vector3(0, 0.0f, 0));
+    cc->set_stepOffset(c.stepOffset);
+    for (int i = 0; i < 60; ++i) cc->Move(Vector3(0.05f, -0.05f, 0));
+    const Vector3 p = cc->transform()->position();
+    if (c.climbs) {
+      EXPECT_NEAR(p.y, c.ledge, kTol) << c.ledge << " / " << c.stepOffset;
+      EXPECT_GT(p.x, 2.8f) << c.ledge << " / " << c.stepOffset;  // a step may cost a frame or two of travel
+      EXPECT_TRUE(cc->isGrounded());
+    } else {
+      EXPECT_NEAR(p.y, 0.0f, kTol) << c.ledge << " / " << c.stepOffset;
+      EXPECT_LT(p.x, 1.6f) << c.ledge << " / " << c.stepOffset;
+    }
+    Object::DestroyImmediate(cc->gameObject());
+    Object::DestroyImmediate(ledge);
+  }
+}
+
 }  // namespace
 }  // namespace PhysicsTesting
