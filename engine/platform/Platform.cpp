@@ -42,6 +42,7 @@ bool OpenWindow(const PlatformOptions& o) {
     Debug::LogWarning(std::string("SDL video init failed: ") + SDL_GetError());
     return false;
   }
+  g.sdlStarted = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -55,7 +56,8 @@ bool OpenWindow(const PlatformOptions& o) {
       SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (g.window == nullptr) {
     Debug::LogWarning(std::string("Window creation failed: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g.sdlStarted = false;
     return false;
   }
   g.gl = SDL_GL_CreateContext(g.window);
@@ -63,7 +65,8 @@ bool OpenWindow(const PlatformOptions& o) {
     Debug::LogWarning(std::string("GL context creation failed: ") + SDL_GetError());
     SDL_DestroyWindow(g.window);
     g.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g.sdlStarted = false;
     return false;
   }
   SDL_GL_MakeCurrent(g.window, g.gl);
@@ -107,11 +110,7 @@ bool Initialize(const PlatformOptions& options) {
   if (g.initialized) Shutdown();
   g.options = options;
   Screen::Reset(options.width, options.height);
-  if (SDL_Init(0) != 0) {
-    Debug::LogError(std::string("SDL init failed: ") + SDL_GetError());
-    return false;
-  }
-  g.sdlStarted = true;
+  // Only the subsystems opened here are closed again: audio may hold SDL's audio part.
   if (!options.headless && !OpenWindow(options)) {
     Debug::LogWarning("No window could be opened; running headless");
   }
@@ -132,7 +131,7 @@ void Shutdown() {
   if (g.window != nullptr) SDL_DestroyWindow(g.window);
   g.gl = nullptr;
   g.window = nullptr;
-  if (g.sdlStarted) SDL_Quit();
+  if (g.sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   g.sdlStarted = false;
   g.handlers.clear();
   g.initialized = false;
