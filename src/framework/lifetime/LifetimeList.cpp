@@ -78,14 +78,9 @@ void LifetimeListEnumeratorState::ItemRemoved(const void* identity, int index, i
 
 // --- list -------------------------------------------------------------------------------------
 
-LifetimeListBase::~LifetimeListBase() {
-  if (initialized_) {
-    for (LifetimeListBase* sub : sublists_) {
-      sub->ItemAdded.RemoveAll(this);
-      sub->ItemRemoved.RemoveAll(this);
-    }
-  }
-}
+// Lists are created and freed together with their registry, so subscriptions between them are
+// never left pointing at a freed list; nothing to undo here (the sublists may be gone already).
+LifetimeListBase::~LifetimeListBase() = default;
 
 int LifetimeListBase::Count() const {
   std::size_t count = cache_.size();
