@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
 namespace {
@@ -65,6 +66,7 @@ void LayerMask::SetLayerName(int layer, std::string name) {
     Debug::LogError("LayerMask.SetLayerName: layer " + std::to_string(layer) + " is outside 0..31");
     return;
   }
+  PhysicsDetail::World::Get();  // its shutdown hook restores the built-in names
   Names()[static_cast<std::size_t>(layer)] = std::move(name);
 }
 

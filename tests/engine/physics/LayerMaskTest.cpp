@@ -43,6 +43,10 @@ TEST_F(LayerMaskTest, GameNamedLayersMakeMasksAndUnknownNamesAreSkipped) {
 
 TEST_F(LayerMaskTest, NamesAndMatrixResetWithTheRuntime) {
   LayerMask::SetLayerName(8, "Walls");
+  Runtime::Shutdown();
+  PhysicsTest::SetUp();
+  EXPECT_EQ(LayerMask::NameToLayer("Walls"), -1) << "names alone reset too";
+  LayerMask::SetLayerName(8, "Walls");
   Physics::IgnoreLayerCollision(8, 9);
   Physics::set_queriesHitTriggers(false);
   Runtime::Shutdown();

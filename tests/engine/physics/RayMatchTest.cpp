@@ -51,7 +51,9 @@ TEST_F(RayMatchTest, RandomRaysHitWhatBulletHits) {
     const btVector3 from = PhysicsDetail::ToBt(origin);
     const btVector3 to = PhysicsDetail::ToBt(origin + dir * length);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // Bullet's more precise variant
+    // Bullet's default convex ray test (sub-simplex) is off by millimetres and reports the odd
+    // phantom hit near edges; its GJK variant is the exact reference to compare with.
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     bt.rayTest(from, to, cb);
     ++compared;
     const Collider* theirCollider =
