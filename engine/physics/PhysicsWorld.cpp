@@ -241,6 +241,10 @@ void World::Step(float dt) {
     world_->stepSimulation(dt, 0);
     WriteBackBodies();
     SyncAll();  // colliders riding on moved bodies
+  } else {
+    // Without bodies Bullet never steps, but its broadphase still has to rebalance its trees and
+    // move resting colliders to the static tree, or ray walks slow down as colliders come and go.
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
   }
   triggers_->Update(*this);
   stepping_ = false;

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   Runtime::Initialize(options);
   PhysicsTesting::BuildShip();
   Physics::SyncTransforms();
-  Runtime::Tick();
+  for (int i = 0; i < 10; ++i) Runtime::Tick();  // a few steps, as a running game has had
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto bullet = reporter.ns.find("BM_BulletRayTest");
