@@ -163,7 +163,10 @@ std::string Value::ToDebugString() const {
       return "bytes(" + std::to_string(AsBytes().size()) + ")";
     case ValueType::Array: {
       std::string s = "[";
-      for (std::size_t i = 0; i < Size(); ++i) s += (i ? "," : "") + (*this)[i].ToDebugString();
+      for (std::size_t i = 0; i < Size(); ++i) {
+        if (i) s += ',';
+        s += (*this)[i].ToDebugString();
+      }
       return s + "]";
     }
     case ValueType::Map: {
