@@ -16,7 +16,8 @@ struct SharedMeshes {
   std::shared_ptr<Mesh> ghost = Models::Ghost();
 };
 SharedMeshes& Meshes() {
-  static SharedMeshes m;
+  // Never destroyed: engine objects must not outlive the core's handle table at exit.
+  static SharedMeshes& m = *new SharedMeshes();
   return m;
 }
 

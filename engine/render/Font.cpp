@@ -71,7 +71,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 }
 
 const std::shared_ptr<Font>& Font::Default() {
-  static std::shared_ptr<Font> font = Load(ENGINE_DEFAULT_FONT);
+  // Never destroyed: engine objects must not outlive the core's handle table at exit.
+  static const std::shared_ptr<Font>& font = *new std::shared_ptr<Font>(Load(ENGINE_DEFAULT_FONT));
   return font;
 }
 

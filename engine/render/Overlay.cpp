@@ -36,7 +36,8 @@ struct State {
 };
 
 State& S() {
-  static State s;
+  // Never destroyed: engine objects must not outlive the core's handle table at exit.
+  static State& s = *new State();
   return s;
 }
 

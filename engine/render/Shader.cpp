@@ -26,7 +26,8 @@ struct Registry {
 };
 
 Registry& R() {
-  static Registry r;
+  // Never destroyed: engine objects must not outlive the core's handle table at exit.
+  static Registry& r = *new Registry();
   return r;
 }
 

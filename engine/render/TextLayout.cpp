@@ -115,7 +115,7 @@ bool TextLayout::Build(std::string_view utf8, const TextSettings& settings, cons
 }
 
 Vector2 TextLayout::Measure(std::string_view utf8, const TextSettings& settings, float maxWidth) {
-  static TextLayout scratch;
+  static TextLayout& scratch = *new TextLayout();  // holds an atlas: never destroyed at exit
   scratch.Build(utf8,
                 TextSettings{settings.font, settings.fontSize, settings.color, TextAnchor::UpperLeft, maxWidth > 0.0f,
                              settings.lineSpacing},

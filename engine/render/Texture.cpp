@@ -63,11 +63,12 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::string& path) {
 }
 
 const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
-  static std::shared_ptr<Texture2D> white = [] {
+  // Never destroyed: engine objects must not outlive the core's handle table at exit.
+  static const std::shared_ptr<Texture2D>& white = *new std::shared_ptr<Texture2D>([] {
     auto t = Create(4, 4);
     t->set_name("White");
     return t;
-  }();
+  }());
   return white;
 }
 

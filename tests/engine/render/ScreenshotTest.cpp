@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GLLeakCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
@@ -29,6 +30,7 @@ class GLFrameTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    IgnoreDriverLeaks();
     if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     PlatformOptions o;
     o.headless = false;
