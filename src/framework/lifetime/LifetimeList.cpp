@@ -33,14 +33,13 @@ bool LifetimeListEnumeratorState::MoveNext() {
     additiveItems.erase(additiveItems.begin());
     return true;
   }
-  const int count = list->Count();
-  if (currentIndex < count) ++currentIndex;
-  if (currentIndex >= count) {
-    current = nullptr;
+  ++currentIndex;
+  current = list->ItemUnderCursor(*this);
+  if (current == nullptr) {
+    currentIndex = std::min(currentIndex, list->Count());
     currentStamp = 0;
     return false;
   }
-  current = list->ItemAt(currentIndex, &currentStamp);
   return true;
 }
 
@@ -49,6 +48,8 @@ void LifetimeListEnumeratorState::Reset() {
   current = nullptr;
   currentStamp = 0;
   additiveItems.clear();
+  hintVersion = 0;
+  hintIndex = -1;
 }
 
 void LifetimeListEnumeratorState::ItemAdded(const Pending& item, int index) {
@@ -107,6 +108,41 @@ void* LifetimeListBase::ItemAt(int index, std::uint64_t* stamp) {
   return nullptr;
 }
 
+void* LifetimeListBase::ItemUnderCursor(LifetimeListEnumeratorState& state) {
+  const int index = state.currentIndex;
+  if (index < 0) return nullptr;
+  int source = -1;
+  std::size_t local = static_cast<std::size_t>(index);
+  if (state.hintVersion == version_ && state.hintIndex >= 0 && state.hintIndex + 1 == index) {
+    source = state.hintSource;
+    local = state.hintLocal + 1;
+  } else if (local >= cache_.size()) {
+    // Search from the start: find the cache that holds `index`.
+    local -= cache_.size();
+    source = 0;
+    while (static_cast<std::size_t>(source) < sublists_.size() &&
+           local >= sublists_[static_cast<std::size_t>(source)]->cache_.size()) {
+      local -= sublists_[static_cast<std::size_t>(source)]->cache_.size();
+      ++source;
+    }
+  }
+  // Step over exhausted and empty caches.
+  while (true) {
+    if (source >= 0 && static_cast<std::size_t>(source) >= sublists_.size()) return nullptr;
+    const std::vector<Entry>& cache = source < 0 ? cache_ : sublists_[static_cast<std::size_t>(source)]->cache_;
+    if (local < cache.size()) {
+      state.hintVersion = version_;
+      state.hintIndex = index;
+      state.hintSource = source;
+      state.hintLocal = local;
+      state.currentStamp = cache[local].stamp;
+      return Convert(cache[local], source);
+    }
+    ++source;
+    local = 0;
+  }
+}
+
 bool LifetimeListBase::TryGetAtIndex(int index, ILifetime*& cached) const {
   cached = nullptr;
   if (index < 0) return false;
@@ -142,6 +178,7 @@ void LifetimeListBase::Initialize() {
 }
 
 void LifetimeListBase::AddEntry(const Entry& entry) {
+  ++version_;
   const int index = static_cast<int>(cache_.size());
   cache_.push_back(entry);
   if (!enumerators_.empty()) {
@@ -155,6 +192,7 @@ bool LifetimeListBase::RemoveEntry(const void* object) {
   std::size_t index = 0;
   while (index < cache_.size() && cache_[index].object != object) ++index;
   if (index == cache_.size()) return false;
+  ++version_;
   const Entry removed = cache_[index];
   const std::size_t last = cache_.size() - 1;
   if (index != last) cache_[index] = cache_[last];
@@ -191,6 +229,7 @@ int LifetimeListBase::SublistStart(const LifetimeListBase* list, int* source) co
 }
 
 void LifetimeListBase::OnSublistAdded(LifetimeListBase* list, ILifetime* /*item*/, int index) {
+  ++version_;
   if (enumerators_.empty()) return;
   int source = 0;
   const int start = SublistStart(list, &source);
@@ -201,6 +240,7 @@ void LifetimeListBase::OnSublistAdded(LifetimeListBase* list, ILifetime* /*item*
 }
 
 void LifetimeListBase::OnSublistRemoved(LifetimeListBase* list, ILifetime* /*item*/, int index) {
+  ++version_;
   if (enumerators_.empty()) return;
   int source = 0;
   const int start = SublistStart(list, &source);

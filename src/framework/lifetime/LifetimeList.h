@@ -40,6 +40,12 @@ class LifetimeListEnumeratorState {
   void* current = nullptr;
   std::uint64_t currentStamp = 0;
   std::vector<Pending> additiveItems;
+  // Where the last read item sits, valid while the list's version is unchanged: stepping to
+  // the next item then costs no search over the sublists.
+  std::uint64_t hintVersion = 0;
+  int hintIndex = -1;
+  int hintSource = -1;
+  std::size_t hintLocal = 0;
 
   bool MoveNext();
   void Reset();
@@ -88,6 +94,8 @@ class LifetimeListBase {
 
   // The element at `index` of the sequence, as this list's element type (null when out of range).
   void* ItemAt(int index, std::uint64_t* stamp = nullptr);
+  // The element under an enumerator's cursor (null past the end), using and updating its hint.
+  void* ItemUnderCursor(LifetimeListEnumeratorState& state);
 
  protected:
   // Converts an entry of cache `source` (-1: own, else sublist index) to the element type.
@@ -105,6 +113,7 @@ class LifetimeListBase {
   std::vector<std::unique_ptr<LifetimeListEnumeratorState>> pool_;
   std::vector<LifetimeListEnumeratorState*> free_;
   bool initialized_ = false;
+  std::uint64_t version_ = 1;          // bumped whenever this list's sequence changes
   const void* lastRemoved_ = nullptr;  // identity of the entry ItemRemoved is being raised for
 };
 
