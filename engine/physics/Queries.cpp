@@ -92,8 +92,43 @@ bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistan
   return true;
 }
 
+bool RayHitsBox(const btVector3& o, const btVector3& inv, const btVector3& mn, const btVector3& mx, float maxT) {
+  float tmin = 0.0f;
+  float tmax = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float t1 = (mn[i] - o[i]) * inv[i];
+    float t2 = (mx[i] - o[i]) * inv[i];
+    if (t1 > t2) std::swap(t1, t2);
+    tmin = std::max(tmin, t1);
+    tmax = std::min(tmax, t2);
+  }
+  return tmin <= tmax;
+}
+
+// Walks both broadphase trees (moving and resting colliders). Unlike Bullet's own walk, a closest-hit
+// query prunes every box beyond the best hit found so far.
 void CastRay(World& w, RayQuery& q) {
-  w.broadphase().rayTest(PhysicsDetail::ToBt(q.origin), PhysicsDetail::ToBt(q.origin + q.dir * q.maxT), q);
+  static thread_local std::vector<const btDbvtNode*> stack;
+  const btVector3 o = PhysicsDetail::ToBt(q.origin);
+  const btVector3& inv = q.m_rayDirectionInverse;
+  btDbvtBroadphase& bp = w.broadphase();
+  for (const btDbvt& tree : bp.m_sets) {
+    if (tree.m_root == nullptr) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      const float limit = q.all == nullptr ? q.bestT : q.maxT;
+      if (!RayHitsBox(o, inv, node->volume.Mins(), node->volume.Maxs(), limit)) continue;
+      if (node->isleaf()) {
+        q.process(static_cast<const btBroadphaseProxy*>(node->data));
+      } else {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      }
+    }
+  }
 }
 
 }  // namespace
