@@ -8,11 +8,13 @@
 
 #include "GLLeakCheck.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Characters.h"
+#include "engine/render/ClientStartup.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Models.h"
 #include "engine/render/Overlay.h"
@@ -173,6 +175,57 @@ TEST_F(GLFrameTest, OverlayTextAndClippedRectsDrawOnTop) {
     for (int x = 150; x < 310; ++x)
       if (px(x, y).r > 200 && px(x, y).g > 200 && px(x, y).b > 200) ++white;
   EXPECT_GT(white, 100) << "glyph pixels of the text";
+}
+
+}  // namespace
+
+namespace {
+
+// The client's own path: flags -> ClientStartup -> frames of the main loop -> PNG of frame N.
+class ClientStartupTest : public TestSupport::EngineTest {
+ protected:
+  void TearDown() override {
+    ClientStartup::Shutdown();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(ClientStartupTest, ScreenshotFlagWritesTheRequestedFrame) {
+  IgnoreDriverLeaks();
+  if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string path = ::testing::TempDir() + "client_frame_3.png";
+  std::remove(path.c_str());
+  PlatformOptions o;
+  o.headless = false;
+  o.pacing = false;
+  char* argv[] = {const_cast<char*>("--size"),
+                  const_cast<char*>("96x160"),
+                  const_cast<char*>("--screenshot"),
+                  const_cast<char*>(path.c_str()),
+                  const_cast<char*>("--screenshot-frame"),
+                  const_cast<char*>("3")};
+  for (int i = 0; i < 6;) {
+    const int used = ClientStartup::ParseFlag(o, 6, argv, i);
+    ASSERT_GT(used, 0);
+    i += used;
+  }
+  ASSERT_TRUE(ClientStartup::Initialize(o));
+  if (Platform::headless() || Graphics::isNull()) GTEST_SKIP() << "no GL window";
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  cam->set_backgroundColor(Color(1, 0, 0, 1));
+  Step(2);
+  EXPECT_EQ(Graphics::renderedFrameCount(), 2);
+  {
+    LogCapture quiet;
+    EXPECT_EQ(Texture2D::LoadFile(path), nullptr) << "not written before frame 3";
+  }
+  cam->set_backgroundColor(Color(0, 1, 0, 1));
+  Step(2);
+  auto png = Texture2D::LoadFile(path);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->width(), 96) << "portrait size from --size";
+  EXPECT_EQ(png->height(), 160);
+  EXPECT_GT(png->GetPixel(48, 80).g, 0.9f) << "the third frame, after the colour change";
 }
 
 }  // namespace
