@@ -314,6 +314,15 @@ TEST_F(LifetimeRegistry, TheCatalogueCoversSubtypesAndImplementors) {
   EXPECT_THAT(interfaces, ElementsAre(std::type_index(typeid(IPet)), std::type_index(typeid(ILifetime))));
 }
 
+TEST_F(LifetimeRegistry, ClassTemplatesDescribedInlineBecomeNodesWhenNamed) {
+  IntBox box("box");
+  box.Init();
+  EXPECT_EQ(Lifetime::GetCached<Box<int>>(), &box);
+  EXPECT_EQ(Lifetime::GetCached<Plain>(), &box);
+  EXPECT_THROW(Lifetime::GetCached<Box<float>>(), MissingLifetimeTypeError) << "never named by a registration";
+  box.Dispose();
+}
+
 // --- re-entrancy ------------------------------------------------------------------------------
 
 TEST_F(LifetimeRegistry, ObjectsInitializedFromInsideAHandlerAreToldOnceToEveryPerceiver) {

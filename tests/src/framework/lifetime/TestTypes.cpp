@@ -21,6 +21,7 @@ Mirror::~Mirror() = default;
 Probe::~Probe() = default;
 ProbeWatcher::~ProbeWatcher() = default;
 StrayProbe::~StrayProbe() = default;
+IntBox::~IntBox() = default;
 
 VELLUMTIDE_LIFETIME_TYPE(Plain, ILifetime);
 VELLUMTIDE_LIFETIME_TYPE(Animal, Plain);
@@ -31,6 +32,7 @@ VELLUMTIDE_LIFETIME_TYPE(Keeper, Plain, ILifetimePerceiver<Animal>, ILifetimePer
 VELLUMTIDE_LIFETIME_TYPE(HeadKeeper, Keeper);
 VELLUMTIDE_LIFETIME_TYPE(Mirror, Plain, ILifetimePerceiver<Mirror>);
 VELLUMTIDE_LIFETIME_TYPE(Probe, LifetimeBehaviour);
+VELLUMTIDE_LIFETIME_TYPE(IntBox, Box<int>);
 VELLUMTIDE_LIFETIME_TYPE(ProbeWatcher, LifetimeBehaviour, ILifetimePerceiver<Probe>);
 
 }  // namespace FrameworkTests

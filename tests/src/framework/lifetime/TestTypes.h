@@ -67,6 +67,21 @@ class Stray : public Plain {
   ~Stray() override;
 };
 
+// A class template describes itself inline; each closed instance a registered type names
+// becomes a node.
+template <class T>
+class Box : public Plain {
+ public:
+  using Plain::Plain;
+  T content{};
+  VELLUMTIDE_LIFETIME_TEMPLATE(Box, Plain);
+};
+class IntBox : public Box<int> {
+ public:
+  using Box<int>::Box;
+  ~IntBox() override;
+};
+
 // A lifetime object that perceives animals, pets and kittens, and observes single animals.
 class Keeper : public Plain,
                public ILifetimePerceiver<Animal>,
