@@ -86,7 +86,8 @@ void Triggers::Update(World& world) {
     cb.found = &found_;
     world.bt().contactTest(t->btObject_.get(), cb);
   }
-  events_.clear();
+  enters_.clear();
+  exits_.clear();
   for (const auto& [a, b] : found_) {
     const int index = Find(a, b);
     if (index >= 0) {
@@ -99,7 +100,7 @@ void Triggers::Update(World& world) {
       continue;
     }
     pairs_.push_back(Pair{a, b, nextId_, stamp_, false, false});
-    events_.push_back(Event{Ref<Collider>(a), Ref<Collider>(b), nextId_, true});
+    enters_.push_back(Event{Ref<Collider>(a), Ref<Collider>(b), nextId_, false, false});
     ++nextId_;
   }
   for (std::size_t i = 0; i < pairs_.size();) {
@@ -108,25 +109,18 @@ void Triggers::Update(World& world) {
       continue;
     }
     const Pair& p = pairs_[i];
-    if (p.enteredA || p.enteredB) {
-      // Exit events carry which sides had the enter in the id's low bits.
-      events_.push_back(
-          Event{Ref<Collider>(p.a), Ref<Collider>(p.b), (p.enteredA ? 1u : 0u) | (p.enteredB ? 2u : 0u), false});
-    }
+    if (p.enteredA || p.enteredB)
+      exits_.push_back(Event{Ref<Collider>(p.a), Ref<Collider>(p.b), p.id, p.enteredA, p.enteredB});
     pairs_[i] = pairs_.back();
     pairs_.pop_back();
   }
-  // Leaves first, then enters, each in the order found.
-  std::stable_partition(events_.begin(), events_.end(), [](const Event& e) { return !e.enter; });
-  // Deliveries may add or remove pairs (and events_ is reused by nothing else meanwhile).
-  const std::size_t count = events_.size();
-  for (std::size_t i = 0; i < count && i < events_.size(); ++i) {
-    const Event e = events_[i];
-    if (!e.enter) {
-      if ((e.id & 1u) != 0 && e.a && e.b) Deliver(e.a.get(), e.b.get(), false);
-      if ((e.id & 2u) != 0 && e.a && e.b) Deliver(e.b.get(), e.a.get(), false);
-      continue;
-    }
+  // Leaves first, then enters, each in the order found. Deliveries may add or remove pairs, but
+  // nothing else touches these two lists meanwhile (a nested step is refused).
+  for (const Event& e : exits_) {
+    if (e.toA && e.a && e.b) Deliver(e.a.get(), e.b.get(), false);
+    if (e.toB && e.a && e.b) Deliver(e.b.get(), e.a.get(), false);
+  }
+  for (const Event& e : enters_) {
     // A callback may end the pair (take one side out of the world) between the two sides' calls;
     // then the remaining side gets neither call.
     if (Pair* p = FindId(e.id); p != nullptr && e.a && e.b) {
@@ -138,7 +132,8 @@ void Triggers::Update(World& world) {
       Deliver(e.b.get(), e.a.get(), true);
     }
   }
-  events_.clear();
+  enters_.clear();
+  exits_.clear();
 }
 
 Triggers::Pair* Triggers::FindId(std::uint64_t id) {

@@ -40,8 +40,9 @@ class Triggers {
   struct Event {
     Ref<Collider> a;
     Ref<Collider> b;
-    std::uint64_t id;
-    bool enter;
+    std::uint64_t id;  // of the pair (enters)
+    bool toA;          // exits: a's side had its enter
+    bool toB;
   };
   int Find(const Collider* a, const Collider* b) const;
   Pair* FindId(std::uint64_t id);
@@ -49,7 +50,8 @@ class Triggers {
 
   std::vector<Pair> pairs_;
   std::vector<std::pair<Collider*, Collider*>> found_;
-  std::vector<Event> events_;
+  std::vector<Event> enters_;
+  std::vector<Event> exits_;
   std::uint32_t stamp_ = 0;
   std::uint64_t nextId_ = 1;
   bool loggedFull_ = false;
