@@ -26,6 +26,8 @@ const Engine::Template<NetworkingRoom>& NetworkingRoom::DefaultTemplate() {
 
 void NetworkingRoom::Initialize() {
   LifetimeBehaviour::Initialize();
+  // The parameters initialise with the room, before the room's own steps (like abilities).
+  for (const auto& p : owned_) p->ReportInitialized();
   impostersCount = Get<ImpostersCountParameter>();
   if (impostersCount != nullptr) {
     impostersToken_ = impostersCount->Changed.Add([this](RoomParameterBase* p) { OnImpostersCountChanged(p); });
@@ -44,7 +46,13 @@ void NetworkingRoom::Initialize() {
 
 void NetworkingRoom::Dispose() {
   LifetimeBehaviour::Dispose();
+  for (const auto& p : owned_) p->ReportDisposed();
   if (impostersCount != nullptr) impostersCount->Changed.Remove(impostersToken_);
+}
+
+void NetworkingRoom::Destroy() {
+  LifetimeBehaviour::Destroy();
+  for (const auto& p : owned_) p->ReportDestroyed();
 }
 
 void NetworkingRoom::OnImpostersCountChanged(RoomParameterBase* parameter) {

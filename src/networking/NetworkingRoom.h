@@ -43,6 +43,7 @@ class NetworkingRoom final : public Vellumtide::LifetimeManagement::LifetimeBeha
   const std::vector<RoomParameterBase*>& RoomParameters() const { return roomParameters; }
   ImpostersCountParameter* ImpostersCount() const { return impostersCount; }
 
+  // The room's parameter of type T (also found with Lifetime::GetCached<T>() while initialised).
   template <class T>
   T* Get() const {
     for (const auto& p : owned_)
@@ -53,6 +54,7 @@ class NetworkingRoom final : public Vellumtide::LifetimeManagement::LifetimeBeha
  protected:
   void Initialize() override;
   void Dispose() override;
+  void Destroy() override;
 
  private:
   void OnImpostersCountChanged(RoomParameterBase* parameter);

@@ -2,16 +2,20 @@
 // One match setting of a room: a typed value that clamps and snaps itself to its range,
 // announces each change, and travels between clients as a single byte (its index on the step
 // grid counted from the minimum), so the whole set fits in one small byte array.
+// Parameters are lifetime objects: while their room is initialised, gameplay finds them with
+// Lifetime::GetCached<KillCooldownParameter>() or a perceiver of the parameter type.
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/lifetime/LifetimeCatalogue.h"
 
 namespace Gameplay::Networking {
 
-class RoomParameterBase {
+class RoomParameterBase : public virtual Vellumtide::LifetimeManagement::ILifetime {
  public:
-  virtual ~RoomParameterBase() = default;
+  ~RoomParameterBase() override;
   RoomParameterBase(const RoomParameterBase&) = delete;
   RoomParameterBase& operator=(const RoomParameterBase&) = delete;
 
@@ -25,12 +29,23 @@ class RoomParameterBase {
   // The concrete type's short name, for logs and settings views.
   virtual const char* TypeName() const = 0;
 
+  bool IsLifetimeInitialized() const override { return lifetimeInitialized_; }
+  // Reports to the lifetime registry; called by the room that owns the parameter.
+  void ReportInitialized();
+  void ReportDisposed();
+  void ReportDestroyed();
+
  protected:
   RoomParameterBase() = default;
+
+ private:
+  bool lifetimeInitialized_ = false;
 };
 
 template <class T>
 class RoomParameter : public RoomParameterBase {
+  VELLUMTIDE_LIFETIME_TEMPLATE(RoomParameter, RoomParameterBase);
+
  public:
   const T& Value() const { return value; }
   // Derived kinds clamp (and snap) first; the common part stores and raises Changed on a change.
@@ -52,6 +67,8 @@ class RoomParameter : public RoomParameterBase {
 
 template <class T>
 class MinMaxRoomParameter : public RoomParameter<T> {
+  VELLUMTIDE_LIFETIME_TEMPLATE(MinMaxRoomParameter, RoomParameter<T>);
+
  public:
   const T& MinValue() const { return minValue; }
   const T& MaxValue() const { return maxValue; }

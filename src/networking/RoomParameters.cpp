@@ -1,6 +1,24 @@
 #include "src/networking/RoomParameters.h"
 
+#include "src/framework/lifetime/LifetimeType.h"
+
 namespace Gameplay::Networking {
+
+VELLUMTIDE_LIFETIME_TYPE(ImpostersCountParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(KillCooldownParameter, FloatRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(KillDistanceParameter, FloatRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(ImposterVisionParameter, FloatRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(CrewmateVisionParameter, FloatRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(PlayerSpeedParameter, FloatRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(CommonTasksCountParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(LongTasksCountParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(ShortTasksCountParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(VisualTaskParameter, BoolRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(EmergencyMeetingsPerPlayerParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(EmergencyCooldownParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(VoteDelayParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(VotingTimeParameter, IntRoomParameter);
+VELLUMTIDE_LIFETIME_TYPE(ConfirmEjectsParameter, BoolRoomParameter);
 
 // value, default, min, max, step. Keep docs/room-parameters.md in step with this table.
 ImpostersCountParameter::ImpostersCountParameter() : IntRoomParameter({1, 1, 1, 3, 1}) {}

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
+#include "src/framework/lifetime/Lifetime.h"
 #include "src/networking/NetworkCallbacks.h"
 #include "src/networking/NetworkingPlayer.h"
 #include "src/networking/NetworkingRoom.h"
@@ -28,6 +29,29 @@ TEST_F(RoomModelTest, RoomListsItsParametersInTemplateOrder) {
   EXPECT_EQ(room->RoomParameters()[0], room->ImpostersCount());
   EXPECT_EQ(room->RoomParameters()[1], room->Get<KillCooldownParameter>());
   EXPECT_EQ(room->GetDataBytes().size(), static_cast<std::size_t>(kRoomParameterCount));
+}
+
+TEST_F(RoomModelTest, ParametersAreFoundInTheLifetimeRegistryWhileTheRoomLives) {
+  using Vellumtide::LifetimeManagement::Lifetime;
+  struct Perceiver : Vellumtide::LifetimeManagement::ILifetimePerceiver<KillCooldownParameter> {
+    int initialized = 0, disposed = 0;
+    void OnInitialized(KillCooldownParameter*) override { ++initialized; }
+    void OnDisposed(KillCooldownParameter*) override { ++disposed; }
+  } perceiver;
+  Lifetime::AddPerceiver<KillCooldownParameter>(&perceiver);
+  EXPECT_EQ(Lifetime::GetCached<KillCooldownParameter>(), nullptr);
+  NetworkingRoom* room = MakeRoom();
+  EXPECT_EQ(Lifetime::GetCached<KillCooldownParameter>(), room->Get<KillCooldownParameter>());
+  EXPECT_EQ(Lifetime::GetCached<ConfirmEjectsParameter>(), room->Get<ConfirmEjectsParameter>());
+  EXPECT_EQ(Lifetime::GetList<RoomParameterBase>().Count(), kRoomParameterCount);
+  EXPECT_EQ(Lifetime::GetList<FloatRoomParameter>().Count(), 5);
+  EXPECT_EQ(perceiver.initialized, 1);
+  Engine::Object::Destroy(room->gameObject());
+  Step();
+  EXPECT_EQ(Lifetime::GetCached<KillCooldownParameter>(), nullptr);
+  EXPECT_EQ(Lifetime::GetList<RoomParameterBase>().Count(), 0);
+  EXPECT_EQ(perceiver.disposed, 1);
+  Lifetime::RemovePerceiver<KillCooldownParameter>(&perceiver);
 }
 
 TEST_F(RoomModelTest, DataBytesRoundTripBetweenTwoRooms) {
