@@ -78,8 +78,10 @@ class Lifetime final : public Engine::Behaviour {
     tree->initializedDelegate.Combine(initializedCallback);
     tree->disposedDelegate.Combine(disposedCallback);
     if (useCached && initializedCallback) {
-      for (int i = 0; i < tree->lifetimeList.Count(); ++i) {
-        if (T* item = tree->lifetimeList[i]) initializedCallback.fn(item);
+      // Objects initialized during this replay are told by their own report.
+      const std::uint64_t since = NextLifetimeStamp();
+      for (auto it = tree->lifetimeList.begin(); it != tree->lifetimeList.end(); ++it) {
+        if (it.CurrentStamp() < since && *it != nullptr) initializedCallback.fn(*it);
       }
     }
   }
@@ -91,7 +93,10 @@ class Lifetime final : public Engine::Behaviour {
     tree->initializedDelegate.Remove(initializedCallback);
     tree->disposedDelegate.Remove(disposedCallback);
     if (forceDisposed && disposedCallback) {
-      for (int i = 0; i < tree->lifetimeList.Count(); ++i) disposedCallback.fn(tree->lifetimeList[i]);
+      const std::uint64_t since = NextLifetimeStamp();
+      for (auto it = tree->lifetimeList.begin(); it != tree->lifetimeList.end(); ++it) {
+        if (it.CurrentStamp() < since) disposedCallback.fn(*it);
+      }
     }
   }
 

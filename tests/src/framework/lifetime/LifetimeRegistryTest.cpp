@@ -245,6 +245,21 @@ TEST_F(LifetimeRegistry, CallbacksWithCachedAndForcedEvents) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(LifetimeRegistry, CachedReplayOfACallbackTellsAnObjectCreatedDuringItOnce) {
+  Animal a("a"), spawned("spawned");
+  a.Init();
+  std::map<std::string, int> told;
+  Lifetime::AddCallbacks<Animal>(LifetimeCallback<Animal>(
+                                     [&](Animal* x) {
+                                       ++told[x->name];
+                                       if (x == &a) spawned.Init();
+                                     },
+                                     Engine::NextHandlerToken()),
+                                 nullptr, true);
+  EXPECT_EQ(told["a"], 1);
+  EXPECT_EQ(told["spawned"], 1);
+}
+
 void CountInit(Animal*);
 int g_inits = 0;
 void CountInit(Animal*) {
