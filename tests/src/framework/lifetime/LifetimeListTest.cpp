@@ -122,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnumeratorRemoval,
 // Random additions and removals across several caches while walking: every object alive for the
 // whole walk is yielded exactly once, an object added during the walk (and kept) exactly once,
 // nothing twice, and nothing after it left.
+// (Built by appending: GCC 12 at -O3 misreports "literal" + std::string as overlapping copies.)
+std::string Label(char prefix, int number) {
+  std::string label(1, prefix);
+  label.append(std::to_string(number));
+  return label;
+}
+
 TEST_F(LifetimeListTest, RandomChangesDuringAWalkKeepTheEnumerationExact) {
   for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
@@ -145,7 +152,7 @@ TEST_F(LifetimeListTest, RandomChangesDuringAWalkKeepTheEnumerationExact) {
     };
     std::vector<Animal*> alive;
     for (int i = 0; i < 12; ++i) {
-      Animal* a = make(static_cast<int>(rng() % 4), "s" + std::to_string(i));
+      Animal* a = make(static_cast<int>(rng() % 4), Label('s', i));
       a->Init();
       alive.push_back(a);
     }
@@ -164,7 +171,7 @@ TEST_F(LifetimeListTest, RandomChangesDuringAWalkKeepTheEnumerationExact) {
           gone->Dispose();
           removed.insert(gone);
         } else if (step < 40) {
-          Animal* fresh = make(static_cast<int>(rng() % 4), "n" + std::to_string(step));
+          Animal* fresh = make(static_cast<int>(rng() % 4), Label('n', step));
           fresh->Init();
           alive.push_back(fresh);
           added.insert(fresh);

@@ -3,6 +3,7 @@
 // so every test begins with fresh engine and registry statics.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -11,6 +12,8 @@ namespace FrameworkTests {
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Plain messages ("Lifetime initialized" at every start) stay out of the test output.
+    Engine::Debug::SetStderrMinimum(Engine::LogType::Warning);
     Engine::Time::SetClock(&clock_);
     Engine::RuntimeOptions options;
     options.headless = true;
