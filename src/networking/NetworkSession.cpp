@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Types.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/NetworkCallbacks.h"
+#include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkView.h"
 
 namespace Gameplay::Networking {
@@ -26,14 +31,63 @@ Service::ClientSettings WithLog(Service::ClientSettings settings) {
 }  // namespace
 
 NetworkSession::NetworkSession(bool relayToHub, Service::ClientSettings settings)
-    : client_(std::make_unique<Service::Client>(WithLog(std::move(settings)))) {
-  client_->Callbacks().unhandledRpc = [this](const Service::CallInfo& info, const Service::ValueArray& args) {
-    DeliverCall(info, args);
+    : client_(std::make_unique<Service::Client>(WithLog(std::move(settings)))), relayToHub_(relayToHub) {
+  Service::ClientCallbacks& cb = client_->Callbacks();
+  cb.unhandledRpc = [this](const Service::CallInfo& info, const Service::ValueArray& args) { DeliverCall(info, args); };
+  cb.objectInstantiated = [this](const Service::NetObject& info) { OnObjectInstantiated(info); };
+  cb.objectDestroyed = [this](const Service::NetObject& info) { OnObjectDestroyed(info); };
+  // The service forgets a room's objects when the client leaves it; so do their local copies.
+  cb.leftRoom = [this] {
+    DestroyAllObjects();
+    if (relayToHub_) NetworkCallbacks::OnLeftRoom();
   };
   if (relayToHub) ConnectHub();
 }
 
-NetworkSession::~NetworkSession() = default;
+NetworkSession::~NetworkSession() {
+  // Views of objects that outlive the session must not reach back into it.
+  for (auto& [id, object] : objects_) {
+    if (NetworkObject* o = object.get()) Engine::Object::DestroyImmediate(o->gameObject());
+  }
+}
+
+NetworkObject* NetworkSession::FindObject(int viewId) const {
+  auto found = objects_.find(viewId);
+  return found == objects_.end() ? nullptr : found->second.get();
+}
+
+void NetworkSession::OnObjectInstantiated(const Service::NetObject& info) {
+  if (FindObject(info.viewId) != nullptr) return;
+  const Engine::TemplateBase* templ = Engine::TemplateBase::Find(info.templateName);
+  if (templ == nullptr) {
+    Engine::Debug::LogError("No template named \"" + info.templateName + "\" for networked object " +
+                            std::to_string(info.viewId));
+    return;
+  }
+  Engine::GameObject* root = templ->InstantiateInactive();
+  if (root == nullptr) return;  // the engine logged why
+  root->transform()->set_position(Engine::Vector3(info.position.x, info.position.y, info.position.z));
+  root->transform()->set_rotation(
+      Engine::Quaternion(info.rotation.w, info.rotation.x, info.rotation.y, info.rotation.z));
+  // Added before activation so the template's components find it when they wake.
+  NetworkObject* object = root->AddComponent<NetworkObject>(*this, info);
+  objects_[info.viewId] = Engine::Ref<NetworkObject>(object);
+  root->SetActive(true);
+}
+
+void NetworkSession::OnObjectDestroyed(const Service::NetObject& info) {
+  auto found = objects_.find(info.viewId);
+  if (found == objects_.end()) return;
+  if (NetworkObject* object = found->second.get()) Engine::Object::Destroy(object->gameObject());
+  objects_.erase(found);
+}
+
+void NetworkSession::DestroyAllObjects() {
+  for (auto& [id, object] : objects_) {
+    if (NetworkObject* o = object.get()) Engine::Object::Destroy(o->gameObject());
+  }
+  objects_.clear();
+}
 
 void NetworkSession::ConnectHub() {
   Service::ClientCallbacks& cb = client_->Callbacks();
@@ -49,7 +103,6 @@ void NetworkSession::ConnectHub() {
   cb.joinRandomFailed = [](Service::ErrorCode code, const std::string& message) {
     NetworkCallbacks::OnJoinRandomFailed(static_cast<std::int16_t>(code), message);
   };
-  cb.leftRoom = [] { NetworkCallbacks::OnLeftRoom(); };
   cb.playerEntered = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnPlayerEnteredRoom(p); };
   cb.playerLeft = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnPlayerLeftRoom(p); };
   cb.masterClientSwitched = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnMasterClientSwitched(p); };

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/Ref.h"
 #include "service/client/Client.h"
 
 namespace Gameplay::Networking {
 
 class NetworkView;
+class NetworkObject;
 
 class NetworkSession {
  public:
@@ -32,11 +34,21 @@ class NetworkSession {
   // Entry of every arriving call.
   void DeliverCall(const Service::CallInfo& info, const Service::ValueArray& args);
 
+  // The local copy of a networked object, or null.
+  NetworkObject* FindObject(int viewId) const;
+  std::size_t objectCount() const { return objects_.size(); }
+
  private:
   void ConnectHub();
+  void OnObjectInstantiated(const Service::NetObject& info);
+  void OnObjectDestroyed(const Service::NetObject& info);
+  void DestroyAllObjects();
 
   std::unique_ptr<Service::Client> client_;
   std::unordered_map<int, NetworkView*> views_;
+  // Local copies by view id; handles read null once the engine destroyed an object.
+  std::unordered_map<int, Engine::Ref<NetworkObject>> objects_;
+  bool relayToHub_;
 };
 
 }  // namespace Gameplay::Networking
