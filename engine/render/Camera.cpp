@@ -20,7 +20,7 @@ std::vector<Camera*>& Registry() {
 
 Camera::Camera() = default;
 Camera::~Camera() {
-  if (registryIndex_ >= 0) OnComponentDisabled();
+  Unregister();
 }
 
 void Camera::OnComponentEnabled() {
@@ -32,6 +32,10 @@ void Camera::OnComponentEnabled() {
 
 void Camera::OnComponentDisabled() {
   Behaviour::OnComponentDisabled();
+  Unregister();
+}
+
+void Camera::Unregister() {
   auto& r = Registry();
   if (registryIndex_ < 0 || registryIndex_ >= static_cast<int>(r.size())) return;
   // Keep creation order (render order ties and Camera.main depend on it).

@@ -84,6 +84,7 @@ class Camera : public Behaviour {
   void OnComponentDisabled() override;
 
  private:
+  void Unregister();
   float fov_ = 60.0f;
   bool ortho_ = false;
   float orthoSize_ = 5.0f;

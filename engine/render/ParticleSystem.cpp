@@ -37,8 +37,16 @@ void ParticleSystem::OnComponentEnabled() {
   if (playOnAwake) playing_ = true;
 }
 
+ParticleSystem::~ParticleSystem() {
+  LeaveLive();
+}
+
 void ParticleSystem::OnComponentDisabled() {
   Renderer::OnComponentDisabled();
+  LeaveLive();
+}
+
+void ParticleSystem::LeaveLive() {
   auto& live = Live();
   if (liveIndex_ >= 0 && liveIndex_ < static_cast<int>(live.size())) {
     live[static_cast<std::size_t>(liveIndex_)] = live.back();

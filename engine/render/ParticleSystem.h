@@ -35,6 +35,7 @@ class ParticleSystem final : public Renderer {
   bool playOnAwake = true;
 
   ParticleSystem();
+  ~ParticleSystem() override;
   int maxParticles() const { return max_; }
   void set_maxParticles(int n);
   int particleCount() const { return static_cast<int>(particles_.size()); }
@@ -66,6 +67,7 @@ class ParticleSystem final : public Renderer {
     float size;
   };
   float Random01();
+  void LeaveLive();
   std::vector<Particle> particles_;
   int max_ = 1000;
   bool playing_ = false;

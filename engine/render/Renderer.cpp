@@ -19,8 +19,9 @@ const std::vector<Renderer*>& Renderer::all() {
   return Registry();
 }
 
+// A component normally leaves the registry when disabled; this covers a teardown that skipped it.
 Renderer::~Renderer() {
-  if (registryIndex_ >= 0) Renderer::OnComponentDisabled();
+  Unregister();
 }
 
 void Renderer::OnComponentEnabled() {
@@ -32,6 +33,10 @@ void Renderer::OnComponentEnabled() {
 
 void Renderer::OnComponentDisabled() {
   Behaviour::OnComponentDisabled();
+  Unregister();
+}
+
+void Renderer::Unregister() {
   auto& r = Registry();
   if (registryIndex_ < 0 || registryIndex_ >= static_cast<int>(r.size())) return;
   // Swap-back removal: draw order comes from sorting, not from the registry.

@@ -51,6 +51,7 @@ class Renderer : public Behaviour {
   void OnComponentDisabled() override;
 
  private:
+  void Unregister();
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> owned_;  // which entries are this renderer's own copies
   int sortingOrder_ = 0;
