@@ -8,13 +8,10 @@
 // every registration that names that class ambiguous.
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/lifetime/LifetimeCatalogue.h"
-
-namespace Engine {
-class Object;
-}
 
 namespace Vellumtide::UnitFramework {
 
@@ -40,6 +37,13 @@ class IAbilityBase : public virtual ILifetime {
   virtual void RemoveDeactivator(Engine::Object* deactivator) = 0;
   // Appends the current deactivators (null for one destroyed since it was added).
   virtual void GetDeactivators(std::vector<Engine::Object*>& deactivatorsList) const = 0;
+
+  // A component on the ability's own object (null when the ability is no engine component).
+  template <class C>
+  C* GetComponent() const {
+    const auto* self = dynamic_cast<const Engine::Component*>(this);
+    return self != nullptr ? self->GetComponent<C>() : nullptr;
+  }
 };
 
 // An ability of a unit of type T (the concrete unit class).

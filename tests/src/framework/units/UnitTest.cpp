@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/units/CooldownComponent.h"
 
 namespace UnitsTests {
 namespace {
@@ -59,6 +60,26 @@ TEST_F(UnitTest, LooksUpByExactTypeBaseClassAndInterface) {
   EXPECT_EQ(found, attack());
   ReportAbility* missing = nullptr;
   EXPECT_FALSE(character->TryGetAbility(missing));
+}
+
+TEST_F(UnitTest, AbilitiesAreListedAndPerceivedByTheirTypes) {
+  auto* watcher = Engine::GameObject::Create("Watcher")->AddComponent<MovementWatcher>();
+  Spawn();
+  EXPECT_EQ(Lifetime::GetList<MovementAbility>().Count(), 1);
+  EXPECT_EQ(Lifetime::GetList<IPassiveAbility>().Count(), 2);
+  EXPECT_EQ(Lifetime::GetList<Ability<TestCharacter>>().Count(), 4);
+  EXPECT_EQ(Lifetime::GetCached<IActiveAbility>(), static_cast<IActiveAbility*>(attack()));
+  character->Release();
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{"+Movement", "-Movement"}));
+  EXPECT_EQ(Lifetime::GetList<IAbilityBase>().Count(), 0);
+}
+
+TEST_F(UnitTest, AbilityReachesComponentsOfItsObjectAlsoThroughItsInterface) {
+  Spawn();
+  IAbilityBase* asBase = attack();
+  EXPECT_EQ(asBase->GetComponent<Vellumtide::UnitFramework::CooldownComponent>(),
+            attack()->GetComponent<Vellumtide::UnitFramework::CooldownComponent>());
+  EXPECT_NE(movement()->GetComponent<MovementAbility>(), nullptr);
 }
 
 TEST_F(UnitTest, RemembersAMissingTypeAndIsNotRefreshedForBaseKeys) {
@@ -231,6 +252,24 @@ TEST_F(UnitTest, DisposalDropsRunTimeAbilities) {
   character->Pick();
   EXPECT_TRUE(movement()->IsActive());
   EXPECT_EQ(JournalCount("Movement.Initialize"), 2);
+}
+
+TEST_F(UnitTest, AbilityDestroyedBehindTheUnitsBackReadsAsGone) {
+  Spawn();
+  EXPECT_EQ(character->GetAbility<IPassiveAbility>(), movement());
+  Engine::Object::Destroy(footsteps()->gameObject());
+  Engine::Object::Destroy(movement()->gameObject());
+  Step();
+  EXPECT_EQ(JournalCount("Movement.Dispose"), 1);  // reported by the ability itself
+  EXPECT_EQ(character->GetAbility<MovementAbility>(), nullptr);
+  EXPECT_EQ(character->GetAbility<IPassiveAbility>(), nullptr);
+  EXPECT_EQ(character->GetAbilities<JournalAbility>().size(), 2u);
+  EXPECT_EQ(Lifetime::GetList<IPassiveAbility>().Count(), 0);
+  Engine::Object::Destroy(character->gameObject());
+  Step();
+  EXPECT_EQ(JournalCount("Movement.Dispose"), 1);
+  EXPECT_EQ(JournalCount("Camera.Dispose"), 1);
+  EXPECT_EQ(log.Count(LogType::Exception) + log.Count(LogType::Error), 0);
 }
 
 TEST_F(UnitTest, DestroyingTheUnitDisposesEveryAbilityOnce) {
