@@ -9,9 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Physics.h"
 #include "engine/storage/DataPath.h"
 #include "engine/storage/ErrorSink.h"
 #include "engine/storage/Prefs.h"
+#include "src/framework/time/TimeManager.h"
 
 namespace {
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
   if (!options.runtime.dataDir.empty()) Engine::Storage::SetDataDirectory(options.runtime.dataDir);
   options.runtime.dataDir = Engine::Storage::DataDirectory();
   Engine::Application::quitting.Add([] { Engine::Prefs::Save(); });
+
+  // The frame dispatcher steps physics itself when its updatePhysics switch is on.
+  Vellumtide::TimeManagement::TimeManager::SetPhysicsSimulator(&Engine::Physics::Simulate);
+  Vellumtide::TimeManagement::TimeManager::SetPhysicsAutoSimulation(&Engine::Physics::set_autoSimulation);
 
   App::RegisterDemoScene();
   Engine::Runtime::Initialize(options.runtime);
