@@ -42,11 +42,34 @@ void NetworkingRoom::Initialize() {
   roomParameters.clear();
   for (const auto& p : owned_) roomParameters.push_back(p.get());
   Engine::DontDestroyOnLoad(gameObject());
+  if (Perception().subscribe) Perception().subscribe(this);
+}
+
+NetworkingRoom::CharacterPerception& NetworkingRoom::Perception() {
+  static CharacterPerception perception;
+  return perception;
+}
+
+void NetworkingRoom::OnCharacterInitialized(Engine::Component* character) {
+  if (character == nullptr) return;
+  characters.push_back(character);
+  Changed.Invoke(this);
+}
+
+void NetworkingRoom::OnCharacterDisposed(Engine::Component* character) {
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    if (characters[i] != character) continue;
+    characters.erase(characters.begin() + static_cast<std::ptrdiff_t>(i));  // keeps the order
+    Changed.Invoke(this);
+    return;
+  }
 }
 
 void NetworkingRoom::Dispose() {
   LifetimeBehaviour::Dispose();
   for (const auto& p : owned_) p->ReportDisposed();
+  if (Perception().unsubscribe) Perception().unsubscribe(this);
+  characters.clear();
   if (impostersCount != nullptr) impostersCount->Changed.Remove(impostersToken_);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/lifetime/LifetimeType.h"
 #include "src/networking/NetworkCallbacks.h"
 #include "src/networking/NetworkingPlayer.h"
 #include "src/networking/NetworkingRoom.h"
@@ -12,6 +13,15 @@
 #include "support/EngineTest.h"
 
 namespace Gameplay::Networking {
+
+// Stands in for the characters module's character type.
+class FakeCharacter final : public Vellumtide::LifetimeManagement::LifetimeBehaviour {
+ public:
+  ~FakeCharacter() override;
+};
+FakeCharacter::~FakeCharacter() = default;
+VELLUMTIDE_LIFETIME_TYPE(FakeCharacter, Vellumtide::LifetimeManagement::LifetimeBehaviour);
+
 namespace {
 
 class RoomModelTest : public TestSupport::EngineTest {
@@ -52,6 +62,34 @@ TEST_F(RoomModelTest, ParametersAreFoundInTheLifetimeRegistryWhileTheRoomLives) 
   EXPECT_EQ(Lifetime::GetList<RoomParameterBase>().Count(), 0);
   EXPECT_EQ(perceiver.disposed, 1);
   Lifetime::RemovePerceiver<KillCooldownParameter>(&perceiver);
+}
+
+TEST_F(RoomModelTest, CharactersAreListedInOrderWhileTheyLive) {
+  NetworkingRoom::PerceiveCharacters<FakeCharacter>();
+  auto* early = Engine::GameObject::Create("Early")->AddComponent<FakeCharacter>();
+  Step();
+  NetworkingRoom* room = MakeRoom();
+  int changed = 0;
+  room->Changed.Add([&](NetworkingRoom* r) {
+    EXPECT_EQ(r, room);
+    ++changed;
+  });
+  ASSERT_EQ(room->Characters().size(), 1u);  // the one that was already there
+  auto* late = Engine::GameObject::Create("Late")->AddComponent<FakeCharacter>();
+  auto* last = Engine::GameObject::Create("Last")->AddComponent<FakeCharacter>();
+  Step();
+  EXPECT_EQ(room->Characters(), (std::vector<Engine::Component*>{early, late, last}));
+  EXPECT_EQ(changed, 2);
+  Engine::Object::Destroy(late->gameObject());
+  Step();
+  EXPECT_EQ(room->Characters(), (std::vector<Engine::Component*>{early, last}));
+  EXPECT_EQ(changed, 3);
+  // A disposed room stops listening.
+  Engine::Object::Destroy(room->gameObject());
+  Step();
+  Engine::Object::Destroy(last->gameObject());
+  Step();
+  EXPECT_EQ(changed, 3);
 }
 
 TEST_F(RoomModelTest, DataBytesRoundTripBetweenTwoRooms) {
