@@ -1,5 +1,7 @@
 #include "engine/render/Overlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -86,6 +88,76 @@ void Overlay::DrawRect(const Rect& rect, const Color& color) {
 
 void Overlay::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color) {
   DrawTexture(rect, sprite.texture, sprite.uvRect(), color);
+}
+
+void Overlay::DrawSpriteSliced(const Rect& r, const Sprite& sprite, const Color& color) {
+  const Rect uv = sprite.uvRect();
+  const float sw = sprite.rect.width > 0 ? sprite.rect.width : 1.0f,
+              sh = sprite.rect.height > 0 ? sprite.rect.height : 1.0f;
+  // Border sizes shrink together when the rectangle is smaller than the two borders.
+  float l = sprite.border.x, b = sprite.border.y, rr = sprite.border.z, t = sprite.border.w;
+  const float kx = l + rr > r.width && l + rr > 0 ? r.width / (l + rr) : 1.0f;
+  const float ky = b + t > r.height && b + t > 0 ? r.height / (b + t) : 1.0f;
+  const float xs[4] = {r.xMin(), r.xMin() + l * kx, r.xMax() - rr * kx, r.xMax()};
+  const float ys[4] = {r.yMin(), r.yMin() + b * ky, r.yMax() - t * ky, r.yMax()};
+  const float us[4] = {uv.xMin(), uv.xMin() + uv.width * l / sw, uv.xMax() - uv.width * rr / sw, uv.xMax()};
+  const float vs[4] = {uv.yMin(), uv.yMin() + uv.height * b / sh, uv.yMax() - uv.height * t / sh, uv.yMax()};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      DrawTexture(Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), sprite.texture,
+                  Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]), color);
+    }
+}
+
+void Overlay::DrawSpriteFilled(const Rect& r, const Sprite& sprite, const Color& color, FillMethod method, float amount,
+                               bool flipOrigin) {
+  amount = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount);
+  if (amount <= 0.0f) return;
+  const Rect uv = sprite.uvRect();
+  auto uvAt = [&](const Vector2& p) {
+    return Vector2(uv.x + uv.width * (r.width != 0 ? (p.x - r.x) / r.width : 0.0f),
+                   uv.y + uv.height * (r.height != 0 ? (p.y - r.y) / r.height : 0.0f));
+  };
+  if (method != FillMethod::Radial360) {
+    Rect part = r;
+    if (method == FillMethod::Horizontal) {
+      part.width = r.width * amount;
+      if (flipOrigin) part.x = r.xMax() - part.width;
+    } else {
+      part.height = r.height * amount;
+      if (flipOrigin) part.y = r.yMax() - part.height;
+    }
+    const Vector2 a = uvAt(part.min()), b = uvAt(part.max());
+    DrawTexture(part, sprite.texture, Rect::MinMaxRect(a.x, a.y, b.x, b.y), color);
+    return;
+  }
+  // Radial: triangles from the centre to the rectangle's edge, split at the corners so that
+  // each triangle's outer side lies on one edge. Angles run clockwise from straight up.
+  const Vector2 c = r.center();
+  const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+  auto edgePoint = [&](float a) {
+    const Vector2 d(std::sin(a), std::cos(a));
+    const float tx = d.x != 0.0f ? hw / std::fabs(d.x) : 1e30f, ty = d.y != 0.0f ? hh / std::fabs(d.y) : 1e30f;
+    const Vector2 p = c + d * std::min(tx, ty);
+    return flipOrigin ? Vector2(2.0f * c.x - p.x, p.y) : p;  // mirrored: counter-clockwise
+  };
+  const float corner = std::atan2(hw, hh);
+  const float twoPi = 6.28318530718f, pi = 3.14159265359f;
+  const float breaks[5] = {corner, pi - corner, pi + corner, twoPi - corner, twoPi};
+  const float end = amount * twoPi;
+  float a0 = 0.0f;
+  for (float b : breaks) {
+    const float a1 = std::min(b, end);
+    if (a1 > a0) {
+      const Vector2 p0 = edgePoint(a0), p1 = edgePoint(a1);
+      const Vector2 corners[4] = {c, p0, p1, p1};  // a triangle as a quad with a repeated corner
+      const Vector2 uvs[4] = {uvAt(c), uvAt(p0), uvAt(p1), uvAt(p1)};
+      AddQuad(corners, uvs, sprite.texture, color);
+    }
+    a0 = b;
+    if (b >= end) break;
+  }
 }
 
 void Overlay::DrawText(const TextLayout& layout, const Vector2& offset) {

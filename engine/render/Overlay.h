@@ -17,6 +17,9 @@ struct Sprite;
 class RenderDevice;
 struct RenderStats;
 
+// How a filled image shows its `amount` (0..1).
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
 class Overlay {
  public:
   static constexpr int kMaxQuads = 16384;
@@ -26,6 +29,12 @@ class Overlay {
   static void DrawTexture(const Rect& rect, const std::shared_ptr<Texture>& texture, const Rect& uv = Rect(0, 0, 1, 1),
                           const Color& color = Color::white);
   static void DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color = Color::white);
+  // Nine-slice: the sprite's border (pixels) keeps its size, the middle stretches.
+  static void DrawSpriteSliced(const Rect& rect, const Sprite& sprite, const Color& color = Color::white);
+  // Part of the image: horizontal from the left, vertical from the bottom, radial clockwise
+  // from the top (origin flips each: right, top, counter-clockwise).
+  static void DrawSpriteFilled(const Rect& rect, const Sprite& sprite, const Color& color, FillMethod method,
+                               float amount, bool flipOrigin = false);
   // Corners and uvs in order bottom-left, top-left, top-right, bottom-right (any convex quad).
   static void DrawQuad(const Vector2 corners[4], const Vector2 uvs[4], const std::shared_ptr<Texture>& texture,
                        const Color& color);

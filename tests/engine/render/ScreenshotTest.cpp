@@ -229,3 +229,38 @@ TEST_F(ClientStartupTest, ScreenshotFlagWritesTheRequestedFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GLFrameTest, FilledAndSlicedSpritesCoverTheRightPixels) {
+  cam->set_backgroundColor(Color::black);
+  // 4x4 texture: a red frame one pixel wide around a green middle.
+  auto tex = Texture2D::Create(4, 4);
+  tex->set_filterMode(FilterMode::Point);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, (x == 0 || y == 0 || x == 3 || y == 3) ? Color::red : Color::green);
+  tex->Apply();
+  auto sprite = Sprite::Create(tex, Rect(0, 0, 4, 4));
+  sprite->border = Vector4(1, 1, 1, 1);
+  Overlay::DrawSpriteSliced(Rect(0, 0, 100, 100), *sprite, Color::white);
+  auto white = Sprite::Create(Texture2D::whiteTexture(), Rect(0, 0, 4, 4));
+  Overlay::DrawSpriteFilled(Rect(120, 0, 100, 100), *white, Color::white, FillMethod::Radial360, 0.25f);
+  Overlay::DrawSpriteFilled(Rect(220, 120, 100, 100), *white, Color::white, FillMethod::Horizontal, 0.5f);
+  Overlay::DrawSpriteFilled(Rect(0, 120, 100, 100), *white, Color::white, FillMethod::Radial360, 0.75f, true);
+  Render();
+  auto px = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)]; };
+  EXPECT_GT(px(0, 50).r, 200) << "sliced: the border keeps one pixel";
+  EXPECT_GT(px(2, 50).g, 200) << "and the middle stretches over the rest";
+  EXPECT_GT(px(50, 50).g, 200);
+  EXPECT_GT(px(99, 50).r, 200);
+  EXPECT_GT(px(195, 75).r, 200) << "radial quarter: top-right filled";
+  EXPECT_LT(px(145, 75).r, 50) << "top-left empty";
+  EXPECT_LT(px(195, 25).r, 50) << "bottom-right empty";
+  EXPECT_GT(px(240, 170).r, 200) << "horizontal half: the left half";
+  EXPECT_LT(px(300, 170).r, 50);
+  EXPECT_GT(px(25, 195).r, 200) << "counter-clockwise three quarters: top-left filled";
+  EXPECT_LT(px(75, 195).r, 50) << "top-right left empty";
+  EXPECT_GT(px(75, 145).r, 200);
+}
+
+}  // namespace
