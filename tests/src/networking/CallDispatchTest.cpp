@@ -2,12 +2,14 @@
 // session as the service would hand them out.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "src/networking/NetworkSession.h"
 #include "src/networking/NetworkView.h"
+#include "src/networking/RpcNames.h"
 #include "support/EngineTest.h"
 
 namespace Gameplay::Networking {
@@ -113,6 +115,30 @@ TEST_F(CallDispatchTest, AHandlerMayUnregisterItself) {
   Deliver(999, "Once", {});
   Deliver(999, "Once", {});
   EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace Gameplay::Networking
+
+namespace Gameplay::Networking {
+namespace {
+
+TEST(RpcIndex, EighteenDistinctNamesWithTheirChecks) {
+  std::set<std::string_view> names;
+  int lobby = 0;
+  for (const RpcDescription& d : kRpcIndex) {
+    names.insert(d.name);
+    lobby += d.view == NetworkViewIDs::GameLobby ? 1 : 0;
+  }
+  EXPECT_EQ(names.size(), 18u);
+  EXPECT_EQ(lobby, 7);
+  EXPECT_EQ(static_cast<int>(NetworkViewIDs::GameLobby), 999);
+  EXPECT_EQ(static_cast<int>(NetworkViewIDs::Game), 997);
+  static_assert(SenderRuleOf("ReceiveStartGame") == SenderRule::MasterClient);
+  for (const char* named : {"ReceivePlayAgain", "RequestGameLobbyColor", "ReceiveChatMessage", "OnVotedFor"})
+    EXPECT_EQ(SenderRuleOf(named), SenderRule::NamedPlayer) << named;
+  EXPECT_EQ(SenderRuleOf("SetGameLobbyColor"), SenderRule::Anyone);
+  EXPECT_EQ(SenderRuleOf("NotACall"), SenderRule::Anyone);
 }
 
 }  // namespace
