@@ -55,6 +55,13 @@ class IAbility : public virtual IAbilityBase {
   virtual void AbilityInitialize(T* unit) = 0;
   virtual void AbilityDispose(T* unit) = 0;
 
+  // Asks the unit; null without one.
+  template <class A>
+  A* GetAbility() const {
+    T* owner = Unit();
+    return owner != nullptr ? owner->template GetAbility<A>() : nullptr;
+  }
+
  public:
   friend ::Vellumtide::LifetimeManagement::InlineLifetimeDescription<IAbility, true, IAbilityBase>
   VellumtideLifetimeDescribe(IAbility*) {

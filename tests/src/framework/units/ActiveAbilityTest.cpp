@@ -87,6 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ActivatorCase{"RemovingAnAbsentOneChangesNothing", {ActOp::RemoveB}, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ActiveAbilityTest, FreeFunctionsForwardToTheSystem) {
+  Spawn();
+  AttackAbility* atk = attack();
+  Engine::GameObject* a = Token("A");
+  AddActivator(atk, a);
+  EXPECT_TRUE(atk->IsActive());
+  EXPECT_TRUE(IsAvailable(atk));
+  EXPECT_EQ(GetActivators(atk), (std::vector<Engine::Object*>{a}));
+  EXPECT_TRUE(RemoveActivator(atk, a));
+  EXPECT_FALSE(atk->IsActive());
+}
+
 TEST_F(ActiveAbilityTest, RemoveActivatorReportsWhetherItRemovedAndEventsFollowChanges) {
   Spawn();
   AttackAbility* atk = attack();

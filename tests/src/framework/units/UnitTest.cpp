@@ -55,6 +55,8 @@ TEST_F(UnitTest, LooksUpByExactTypeBaseClassAndInterface) {
   EXPECT_EQ(asInterface->GetAbility<CameraAbility>(), camera());
   EXPECT_EQ(asInterface->GetAbilities<IPassiveAbility>().size(), 2u);
   EXPECT_EQ(camera()->GetAbility<FootstepsAbility>(), footsteps());
+  IAbility<TestCharacter>* cameraAsInterface = camera();
+  EXPECT_EQ(cameraAsInterface->GetAbility<AttackAbility>(), attack());
   AttackAbility* found = nullptr;
   EXPECT_TRUE(character->TryGetAbility(found));
   EXPECT_EQ(found, attack());
