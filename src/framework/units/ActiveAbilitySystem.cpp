@@ -71,7 +71,11 @@ void ActiveAbilitySystem::OnInitialized(IActiveAbility* ability) {
   CreateComponent(ability);
 }
 
-void ActiveAbilitySystem::OnDisposed(IActiveAbility* /*ability*/) {}
+// The component stays bound on the ability's object and is found there again if the ability
+// comes back, so dropping the entry changes nothing but keeps the map to live abilities.
+void ActiveAbilitySystem::OnDisposed(IActiveAbility* ability) {
+  activeComponents.erase(ability);
+}
 
 ActiveComponent* ActiveAbilitySystem::FindComponent(IActiveAbility* ability) {
   auto found = activeComponents.find(ability);

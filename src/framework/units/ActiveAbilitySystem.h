@@ -48,7 +48,8 @@ class ActiveAbilitySystem final : public LifetimeManagement::LifetimeBehaviour,
   static ActiveAbilitySystem* _instance;
   static bool isRunning;
 
-  // Entries stay for the ability's lifetime; one whose component is gone is replaced.
+  // One entry per initialized ability (and per ability given activators before it started); an
+  // entry whose component is gone is replaced.
   std::unordered_map<IActiveAbility*, Engine::Ref<ActiveComponent>> activeComponents;
 };
 
