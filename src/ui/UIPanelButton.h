@@ -1,0 +1,51 @@
+#pragma once
+// Turns a button press into a trigger of the UI state machine (`openPanelName`).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+class AudioClip;
+class Button;
+}  // namespace Engine
+
+namespace Packages::UIController {
+
+class UIStateController;
+
+class UIPanelButton final : public Engine::Behaviour {
+ public:
+  using SoundPlayer = std::function<void(const std::shared_ptr<Engine::AudioClip>&)>;
+
+  UIPanelButton();
+  ~UIPanelButton() override;
+
+  void Activate();
+  void Deactivate();
+  void OnButtonClick();
+
+  // How click sounds reach the audio manager (which sets it when it starts; null plays nothing).
+  static void SetSoundPlayer(SoundPlayer player);
+
+  // Configuration.
+  std::string openPanelName;
+  Engine::Button* button = nullptr;                // defaults to the button on this object
+  UIStateController* uiStateController = nullptr;  // defaults to the nearest one above
+  bool lockAutoActivate = false;
+  std::shared_ptr<Engine::AudioClip> onClickSFX;
+
+  bool isActive = false;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void PlayClickSound();
+  std::uint64_t clickToken_ = 0;
+  std::uint64_t soundToken_ = 0;
+};
+
+}  // namespace Packages::UIController
