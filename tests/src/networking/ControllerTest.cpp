@@ -245,6 +245,34 @@ TEST_F(ControllerTest, LosingTheRoomTearsTheModelDownAndTheLoopReconnects) {
   ASSERT_TRUE(StepUntil([] { return Network::InLobby(); }, 600)) << "the main loop did not reconnect";
 }
 
+TEST_F(ControllerTest, WaitForEndsOnTheConditionAnInterruptionOrTheTime) {
+  StartController();
+  auto framesOf = [&](Engine::Routine routine) {
+    Engine::RoutineHandle handle = controller->StartCoroutine(std::move(routine));
+    int frames = 0;
+    while (Engine::RoutineScheduler::IsRunning(handle) && frames < 1000) {
+      Step();
+      ++frames;
+    }
+    return frames;
+  };
+  // No time given: the ten-second default, 500 frames of 0.02 s.
+  EXPECT_NEAR(framesOf(controller->WaitFor([] { return false; })), 500, 2);
+  EXPECT_NEAR(framesOf(controller->WaitFor([] { return false; }, {}, 0.5f)), 25, 2);
+  int calls = 0;
+  EXPECT_EQ(framesOf(controller->WaitFor([&] { return ++calls > 3; })), 3);
+  // The condition is first asked when the routine starts, so its 100th call comes after 99 frames;
+  // the interruption is seen in that same check.
+  auto listener = std::make_shared<InterruptionListener>();
+  int frame = 0;
+  EXPECT_EQ(
+      framesOf(controller->WaitFor([&] { return ++frame == 100 && (listener->OnInterrupted(), false); }, listener)),
+      99);
+  log->Clear();
+  framesOf(controller->WaitFor([] { return false; }, {}, 0.05f, "probe"));
+  EXPECT_EQ(Messages("probe: False"), 3);
+}
+
 TEST_F(ControllerTest, ASecondControllerDestroysItself) {
   StartController();
   Engine::GameObject::Create("Networking 2")->AddComponent<NetworkingController>();
