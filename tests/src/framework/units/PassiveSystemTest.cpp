@@ -3,6 +3,8 @@
 #include <string>
 
 #include "UnitsTest.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/units/PassiveSystem.h"
 
@@ -111,6 +113,24 @@ TEST_F(PassiveSystemTest, DisabledSystemStopsCalling) {
   system()->set_enabled(true);
   Step();
   EXPECT_EQ(movement()->passiveActs, 1);
+}
+
+TEST_F(PassiveSystemTest, SurvivesASceneLoadThatTakesTheUnitsAway) {
+  Engine::SceneManager::Register("UnitsNextScene", [](Engine::Scene) { CharacterTemplate().Instantiate(); });
+  Spawn();
+  Engine::Ref<TestCharacter> first(character);
+  Step();
+  Engine::SceneManager::LoadScene("UnitsNextScene");
+  Step();  // the load happens at the end of this frame
+  EXPECT_FALSE(first);
+  character = Lifetime::GetCached<TestCharacter>();
+  ASSERT_NE(character, nullptr);
+  ASSERT_NE(system(), nullptr);
+  EXPECT_EQ(system()->PassiveCount(), 2u);  // only the new scene's character
+  Step();
+  EXPECT_EQ(movement()->passiveActs, 1);
+  EXPECT_NE(Engine::GameObject::Find("ActiveAbilitySystem"), nullptr);
+  EXPECT_EQ(log.Count(LogType::Exception) + log.Count(LogType::Error), 0);
 }
 
 TEST_F(PassiveSystemTest, AbilitiesOfSeveralUnitsAreAllCalled) {
