@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace Engine::ClientStartup {
@@ -28,9 +29,14 @@ bool Initialize(const PlatformOptions& options) {
   g_hooks.push_back(Runtime::AddHook(
       FramePhase::BeforeRender, [] { ParticleSystem::SimulateAll(); }, 100));
   // Headless frames render nothing; cameras' matrices and screen points still answer.
-  if (!Platform::headless())
+  if (Platform::headless()) {
+    // Nothing is drawn, but the UI still queues overlay quads every frame: drop them.
+    g_hooks.push_back(Runtime::AddHook(
+        FramePhase::Render, [] { Overlay::Clear(); }, 0));
+  } else {
     g_hooks.push_back(Runtime::AddHook(
         FramePhase::Render, [] { Graphics::RenderFrame(true); }, 0));
+  }
   return true;
 }
 

@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClientStartup.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Models.h"
 #include "engine/render/Overlay.h"
@@ -125,6 +127,36 @@ TEST_F(PipelineTest, HeadlessScreenshotIsRefusedNotCrashed) {
   int w = 0, h = 0;
   EXPECT_FALSE(Graphics::ReadScreenPixels(px, w, h));
   EXPECT_FALSE(Graphics::SaveScreenshot(::testing::TempDir() + "never.png"));
+}
+
+}  // namespace
+
+namespace {
+
+class HeadlessClientTest : public TestSupport::EngineTest {
+ protected:
+  void TearDown() override {
+    ClientStartup::Shutdown();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(HeadlessClientTest, NothingRendersButScreenPointsUseTheGivenSizeAndOverlayIsDropped) {
+  PlatformOptions o;
+  o.width = 540;
+  o.height = 960;
+  ASSERT_TRUE(ClientStartup::Initialize(o));
+  EXPECT_TRUE(Platform::headless());
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  cam->transform()->set_position({0, 0, -10});
+  Overlay::DrawRect(Rect(0, 0, 10, 10), Color::red);
+  Step(3);
+  EXPECT_EQ(Graphics::renderedFrameCount(), 0) << "headless frames draw nothing";
+  EXPECT_EQ(Overlay::quadCount(), 0) << "queued overlay quads do not pile up";
+  const Vector3 s = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(s.x, 270.0f, 1e-3f);
+  EXPECT_NEAR(s.y, 480.0f, 1e-3f);
+  EXPECT_NEAR(cam->aspect(), 540.0f / 960.0f, 1e-6f);
 }
 
 }  // namespace
