@@ -148,6 +148,7 @@ class GLDevice final : public RenderDevice {
   void BeginFrame(int w, int h) override {
     screenW_ = w;
     screenH_ = h;
+    for (GLuint& b : boundTex_) b = 0;  // anyone may have touched the units between frames
     // Masks must be open for clears to reach every buffer.
     ForceState();
   }
@@ -215,12 +216,13 @@ class GLDevice final : public RenderDevice {
         glUniform4f(prog->cameraPos, pass_.cameraPosition.x, pass_.cameraPosition.y, pass_.cameraPosition.z, 1.0f);
       prog->lastMaterial = nullptr;
     }
-    if (prog->lastMaterial != call.material || prog->lastMaterialVersion != call.material->version() ||
-        texturesDirty_) {
+    if (prog->lastMaterial != call.material || prog->lastMaterialVersion != call.material->version()) {
       BindMaterial(*prog, *call.material);
       prog->lastMaterial = call.material;
       prog->lastMaterialVersion = call.material->version();
     }
+    // Texture units are context state, not program state: check them on every draw.
+    BindTextures(*prog, *call.material);
     CheckGL("material");
     if (prog->model >= 0) glUniformMatrix4fv(prog->model, 1, GL_FALSE, &call.model[0][0]);
     if (prog->normal >= 0) {
@@ -293,7 +295,8 @@ class GLDevice final : public RenderDevice {
         if (tex->gpu->fbo != 0) glDeleteFramebuffers(1, &tex->gpu->fbo);
         if (tex->gpu->depth != 0) glDeleteRenderbuffers(1, &tex->gpu->depth);
         glDeleteTextures(1, &tex->gpu->tex);
-        g_device->texturesDirty_ = true;
+        for (GLuint& b : g_device->boundTex_)
+          if (b == tex->gpu->tex) b = 0;
         g_device->Unlist(g_device->textures_, tex->gpu);
       }
       delete tex->gpu;
@@ -447,8 +450,25 @@ class GLDevice final : public RenderDevice {
     return p;
   }
 
+  void BindTextures(const ShaderProgram& prog, const Material& m) {
+    for (const auto& u : prog.uniforms) {
+      if (u.type != GL_SAMPLER_2D || u.unit < 0 || u.unit >= kUnits) continue;
+      Texture* tex = m.GetTexture(u.property);
+      if (tex == nullptr) {
+        PropertyType type;
+        Vector4 value;
+        if (!Shader::GetGlobal(u.property, type, value, tex) || tex == nullptr) tex = Texture2D::whiteTexture().get();
+      }
+      GpuTexture* g = EnsureTexture(*tex);
+      const GLuint id = g != nullptr ? g->tex : 0;
+      if (boundTex_[u.unit] == id) continue;
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u.unit));
+      glBindTexture(GL_TEXTURE_2D, id);
+      boundTex_[u.unit] = id;
+    }
+  }
+
   void BindMaterial(ShaderProgram& prog, const Material& m) {
-    texturesDirty_ = false;
     for (const auto& u : prog.uniforms) {
       PropertyType type = PropertyType::Float;
       Vector4 value(0.0f);
@@ -477,14 +497,7 @@ class GLDevice final : public RenderDevice {
         case GL_INT:
           glUniform1i(u.location, static_cast<GLint>(value.x));
           break;
-        case GL_SAMPLER_2D: {
-          if (tex == nullptr) tex = Texture2D::whiteTexture().get();
-          GpuTexture* g = EnsureTexture(*tex);
-          glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u.unit));
-          glBindTexture(GL_TEXTURE_2D, g != nullptr ? g->tex : 0);
-          break;
-        }
-        default:
+        default:  // samplers: BindTextures
           break;
       }
     }
@@ -538,7 +551,6 @@ class GLDevice final : public RenderDevice {
                      t2.data().data());
       }
     }
-    texturesDirty_ = true;
     return g;
   }
 
@@ -627,7 +639,8 @@ class GLDevice final : public RenderDevice {
   RenderState state_;
   bool stateValid_ = false;
   bool scissorOn_ = false;
-  bool texturesDirty_ = true;
+  static constexpr int kUnits = 15;  // unit 15 is kept for uploads
+  GLuint boundTex_[kUnits] = {};
   GLuint currentProgram_ = 0;
   GLuint currentVao_ = 0;
   GLuint emptyVao_ = 0;

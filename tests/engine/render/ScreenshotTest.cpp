@@ -264,3 +264,39 @@ TEST_F(GLFrameTest, FilledAndSlicedSpritesCoverTheRightPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texture units belong to the context: a material drawn again after another program bound
+// its own texture must bind its texture again, even though its uniforms are unchanged.
+TEST_F(GLFrameTest, TexturesAreReboundWhenAProgramComesBackWithTheSameMaterial) {
+  auto solid = [](const Color& c) {
+    auto t = Texture2D::Create(2, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) t->SetPixel(x, y, c);
+    t->Apply();
+    return t;
+  };
+  auto red = Material::Create("Unlit/Transparent");
+  red->set_mainTexture(solid(Color::red));
+  auto green = Material::Create("Lit/Transparent");
+  green->set_mainTexture(solid(Color::green));
+  // Back to front under the top-down camera: red far, green middle, red near.
+  const struct {
+    Vector3 pos;
+    std::shared_ptr<Material> mat;
+  } quads[] = {{{-3, 1, 0}, red}, {{0, 2, 0}, green}, {{3, 3, 0}, red}};
+  for (const auto& q : quads) {
+    MeshRenderer* r = Add("Quad", Models::Plane(2, 2), "Unlit/Color", Color::white, q.pos);
+    r->set_sharedMaterial(q.mat);
+  }
+  Render();  // the first frame uploads every texture, which rebinds everything anyway
+  Render();
+  EXPECT_GT(At({-3, 0, 0}).r, 200);
+  EXPECT_GT(At({0, 0, 0}).g, 100);
+  const Color32 nearQuad = At({3, 0, 0});
+  EXPECT_GT(nearQuad.r, 200) << "the near red quad shows its own texture";
+  EXPECT_LT(nearQuad.g, 50);
+}
+
+}  // namespace
