@@ -1,0 +1,125 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+namespace {
+
+std::vector<Canvas*>& Enabled() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
+}  // namespace
+
+RectTransform* Canvas::rectTransform() const {
+  return gameObject()->GetComponent<RectTransform>();
+}
+
+void Canvas::set_scaleFactor(float value) {
+  if (!(value > 0.0f) || !std::isfinite(value)) {
+    Debug::LogWarning("Canvas.scaleFactor must be positive", this);
+    return;
+  }
+  scaleFactor_ = value;
+}
+
+bool Canvas::isRootCanvas() const {
+  Transform* p = transform()->parent();
+  return p == nullptr || p->gameObject()->GetComponentInParent<Canvas>() == nullptr;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* c = this;
+  while (!c->isRootCanvas()) c = c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>();
+  return c;
+}
+
+int Canvas::renderOrder() const {
+  const Canvas* c = this;
+  while (!c->isRootCanvas() && !c->overrideSorting_)
+    c = c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>();
+  return c->sortingOrder_;
+}
+
+const std::vector<Canvas*>& Canvas::roots() {
+  return Enabled();
+}
+
+void Canvas::Awake() {
+  RectTransform::Of(gameObject());
+}
+
+void Canvas::OnComponentEnabled() {
+  Behaviour::OnComponentEnabled();
+  Enabled().push_back(this);
+}
+
+void Canvas::OnComponentDisabled() {
+  Behaviour::OnComponentDisabled();
+  auto& list = Enabled();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Canvas::UpdateRoot(int screenWidth, int screenHeight) {
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+    const float f = scaler->ComputeScaleFactor(screenWidth, screenHeight);
+    if (f > 0.0f && std::isfinite(f)) scaleFactor_ = f;
+  }
+  RectTransform* rt = RectTransform::Of(gameObject());
+  const Vector2 size(static_cast<float>(screenWidth) / scaleFactor_, static_cast<float>(screenHeight) / scaleFactor_);
+  Transform* t = transform();
+  const Vector3 scale(scaleFactor_, scaleFactor_, 1.0f);
+  if (t->localScale() != scale) t->set_localScale(scale);
+  t->set_localRotation(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+  // The root sits on the screen's centre whatever transform it hangs under.
+  Vector3 centre(screenWidth * 0.5f, screenHeight * 0.5f, 0.0f);
+  if (Transform* p = t->parent()) centre = p->InverseTransformPoint(centre);
+  const Vector2 place(centre.x, centre.y);
+  if (rt->sizeDelta() != size || rt->anchorMin() != Vector2(0.0f) || rt->anchorMax() != Vector2(0.0f) ||
+      rt->pivot() != Vector2(0.5f) || rt->anchoredPosition() != place) {
+    rt->Set(Vector2(0.0f), Vector2(0.0f), Vector2(0.5f), place, size);
+  } else {
+    rt->Apply();
+  }
+}
+
+float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenWidth <= 0 || screenHeight <= 0)
+    return 1.0f;
+  const float logW = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+  const float logH = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::pow(2.0f, logW + (logH - logW) * m);
+}
+
+void CanvasGroup::set_alpha(float value) {
+  alpha_ = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f;
+}
+
+CanvasGroup::Effect CanvasGroup::Resolve(const GameObject* go) {
+  Effect e;
+  for (const Transform* t = go ? go->transform() : nullptr; t != nullptr; t = t->parent()) {
+    const GameObject* o = t->gameObject();
+    bool stop = false;
+    for (std::size_t i = 0; i < o->componentCount(); ++i) {
+      auto* g = dynamic_cast<CanvasGroup*>(o->GetComponentAt(i));
+      if (g == nullptr || !g->enabled()) continue;
+      e.alpha *= g->alpha_;
+      e.interactable = e.interactable && g->interactable;
+      e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) break;
+  }
+  return e;
+}
+
+}  // namespace Engine
