@@ -5,6 +5,7 @@
 
 #include "ClientOptions.h"
 #include "DemoScene.h"
+#include "GameWiring.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -25,8 +26,10 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  App::RegisterGameFlags();
   App::ClientOptions options;
-  const App::ParseResult parsed = App::ParseClientOptions(argc, argv, options);
+  App::ParseResult parsed = App::ParseClientOptions(argc, argv, options);
+  if (parsed.ok && !App::ApplyGameFlags(options, parsed.error)) parsed.ok = false;
   if (!parsed.ok) {
     std::fprintf(stderr, "stowaway: %s\n", parsed.error.c_str());
     return 2;
@@ -55,8 +58,14 @@ int main(int argc, char** argv) {
     if (g_interrupted) Engine::Application::Quit(0);
   });
   Engine::SceneManager::LoadScene("Demo");
-  const int code = Engine::Runtime::Run();
+  int code = 1;
+  if (App::StartGame()) {
+    code = Engine::Runtime::Run();
+  } else {
+    Engine::Debug::LogError("The game could not start its network connection");
+  }
   Engine::Debug::Log("Stowaway stopped");
   Engine::Runtime::Shutdown();
+  App::StopGame();
   return code;
 }

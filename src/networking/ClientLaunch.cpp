@@ -1,5 +1,7 @@
 #include "src/networking/ClientLaunch.h"
 
+#include "engine/core/SceneManager.h"
+
 #include <charconv>
 
 #include "engine/core/GameObject.h"
@@ -101,7 +103,9 @@ bool ClientLauncher::Start(const LaunchOptions& options) {
   Network::SetSettings(settings);
   if (!options.nickname.empty()) Network::SetNickname(options.nickname);
   if (options.action != LaunchRoomAction::None) {
-    auto* runner = Engine::GameObject::Create("Launch room action")->AddComponent<LaunchRoomActionRunner>();
+    Engine::GameObject* holder = Engine::GameObject::Create("Launch room action");
+    Engine::DontDestroyOnLoad(holder);  // the first scene load must not cancel the action
+    auto* runner = holder->AddComponent<LaunchRoomActionRunner>();
     runner->action = options.action;
     runner->joinCode = options.joinCode;
     runner->createParameters = options.createParameters;
