@@ -8,12 +8,13 @@
 
 namespace LoadGen {
 
-int RunBareRelay(std::uint16_t& port, const std::atomic<bool>& stop, void (*onBound)(std::uint16_t)) {
+int RunBareRelay(std::uint16_t& port, std::size_t maxPeers, const std::atomic<bool>& stop,
+                 void (*onBound)(std::uint16_t)) {
   enet_initialize();
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;
-  ENetHost* host = enet_host_create(&address, ENET_PROTOCOL_MAXIMUM_PEER_ID, 2, 0, 0);
+  ENetHost* host = enet_host_create(&address, maxPeers, 2, 0, 0);
   if (!host) return 1;
   ENetAddress bound{};
   enet_socket_get_address(host->socket, &bound);

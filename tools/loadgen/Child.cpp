@@ -63,14 +63,23 @@ Child StartChild(Target target, std::size_t maxPeers) {
       s.messageBurst = 2000;
       s.peerTimeoutMs = 30000;
       s.helloTimeoutMs = 30000;
-      Service::Server server(s);
+      // Refusals under load mean the load is wrong; show the first few.
+      int shown = 0;
+      Service::Server server(s, [&shown](Service::LogLevel level, std::string_view text) {
+        if (level >= Service::LogLevel::Warning && shown++ < 5)
+          std::fprintf(stderr, "server: %.*s\n", static_cast<int>(text.size()), text.data());
+      });
       if (!server.Start()) _exit(2);
       ReportPort(server.Port());
       server.Run(childStop);
+      const Service::ServerStats stats = server.Stats();
+      std::fprintf(stderr, "server: %llu messages in, %llu out, %llu refused\n",
+                   static_cast<unsigned long long>(stats.messagesIn),
+                   static_cast<unsigned long long>(stats.messagesOut), static_cast<unsigned long long>(stats.refused));
       server.Stop();
     } else {
       std::uint16_t port = 0;
-      rc = RunBareRelay(port, childStop, ReportPort);
+      rc = RunBareRelay(port, maxPeers, childStop, ReportPort);
     }
     _exit(rc);
   }

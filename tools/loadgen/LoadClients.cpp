@@ -41,6 +41,7 @@ struct SimPeer {
 
 struct Shared {
   std::atomic<int> ready{0};
+  std::atomic<bool> go{false};  // traffic starts once every client is in its room
   std::atomic<bool> measuring{false};
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> measureStartNs{0};
@@ -103,8 +104,18 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
   };
 
   ENetEvent e;
+  bool phased = false;
   while (!shared.stop.load(std::memory_order_relaxed)) {
     bool busy = false;
+    if (!phased && shared.go.load()) {
+      // Spread every client's sends over the interval from the start, as independent phones are.
+      phased = true;
+      const double start = nowMs();
+      for (SimPeer& p : peers) {
+        p.nextStreamMs = start + phase(rng) * streamInterval;
+        p.nextCallMs = start + phase(rng) * callInterval;
+      }
+    }
     while (enet_host_service(host, &e, 0) > 0) {
       busy = true;
       SimPeer& p = peers[reinterpret_cast<std::size_t>(e.peer->data)];
@@ -184,7 +195,7 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
         p.phase = Phase::Joining;
         continue;
       }
-      if (p.phase != Phase::Ready) continue;
+      if (p.phase != Phase::Ready || !shared.go.load(std::memory_order_relaxed)) continue;
       if (now >= p.nextStreamMs) {
         p.nextStreamMs += streamInterval;
         if (p.nextStreamMs < now) p.nextStreamMs = now + streamInterval;
@@ -221,7 +232,7 @@ LoadResult RunLoad(const LoadConfig& config, Target target, const Child& child) 
   LoadResult result;
   result.clients = config.rooms * config.clientsPerRoom;
   int threads = config.threads;
-  if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 2, 1, 8);
+  if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 2, 1, 12);
   // Each client thread's host holds at most 4095 peers.
   threads = std::max(threads, (result.clients + 4000) / 4000);
   threads = std::min(threads, config.rooms);
@@ -237,7 +248,8 @@ LoadResult RunLoad(const LoadConfig& config, Target target, const Child& child) 
   while (shared.ready.load() < result.clients && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   result.ready = shared.ready.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // settle the first stream phase
+  shared.go = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // settle into the streaming rhythm
   const double cpu0 = ChildCpuSeconds(child);
   shared.measureStartNs = NowNs();
   shared.measuring = true;

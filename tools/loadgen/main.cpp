@@ -74,14 +74,17 @@ int main(int argc, char** argv) {
   std::printf("load: %d rooms x %d clients, %.0f Hz streaming, %.1f calls/s per client, %.0f s\n", config.rooms,
               config.clientsPerRoom, config.streamHz, config.callsPerSecond, config.seconds);
 
+  // The transport walks its whole peer table on every send, so both servers get a table sized to
+  // the load, as an operator would (--max-peers).
+  const std::size_t peers = static_cast<std::size_t>(clients) + 64;
   LoadGen::LoadResult relay, service;
   if (only != "service") {
-    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::BareRelay, 4095);
+    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::BareRelay, peers);
     relay = LoadGen::RunLoad(config, LoadGen::Target::BareRelay, c);
     LoadGen::StopChild(c);
   }
   if (only != "relay") {
-    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::Service, 4095);
+    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::Service, peers);
     service = LoadGen::RunLoad(config, LoadGen::Target::Service, c);
     LoadGen::StopChild(c);
   }
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
   PrintWindows("service", service);
 
   if (idle > 0 && only != "relay") {
-    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::Service, 4095);
+    LoadGen::Child c = LoadGen::StartChild(LoadGen::Target::Service, static_cast<std::size_t>(idle) + 64);
     const double kib = LoadGen::IdleClientKiB(c, std::min(idle, 4000));
     LoadGen::StopChild(c);
     std::printf("memory per idle connected client: %.1f KiB (target < 64 KiB, %d clients)\n", kib, idle);
