@@ -74,6 +74,33 @@ Touch Input::GetTouch(int index) {
   }
   return S().touches[index];
 }
+int Input::pointerCount() {
+  return S().touchCount > 0 ? S().touchCount : 1;
+}
+
+Pointer Input::GetPointer(int index) {
+  const InputState& s = S();
+  Pointer p;
+  if (s.touchCount > 0) {
+    if (index < 0 || index >= s.touchCount) return p;
+    const Touch& t = s.touches[index];
+    p.id = t.fingerId;
+    p.position = t.position;
+    p.delta = t.deltaPosition;
+    p.down = t.phase == TouchPhase::Began;
+    p.up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    p.held = !p.up;
+    return p;
+  }
+  if (index != 0) return p;
+  p.position = s.mouse;
+  p.delta = s.mouse - s.mouseAtFrameStart;
+  p.down = GetMouseButtonDown(0);
+  p.held = GetMouseButton(0);
+  p.up = GetMouseButtonUp(0);
+  return p;
+}
+
 bool Input::touchSupported() {
   return SDL_GetNumTouchDevices() > 0;
 }
@@ -161,6 +188,7 @@ void Input::BeginFrame() {
     s.up[i] = false;
   }
   s.scroll = Vector2(0.0f);
+  s.mouseAtFrameStart = s.mouse;
   s.text.clear();
   int kept = 0;
   for (int i = 0; i < s.touchCount; ++i) {

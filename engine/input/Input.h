@@ -20,6 +20,16 @@ struct Touch {
   int tapCount = 1;
 };
 
+// One pointer as the UI sees it: each touch, or the mouse (id -1) when no finger is down.
+struct Pointer {
+  int id = -1;
+  Vector2 position{0.0f};
+  Vector2 delta{0.0f};  // since the previous frame
+  bool down = false;    // pressed this frame
+  bool held = false;    // pressed now
+  bool up = false;      // released this frame
+};
+
 // A named axis driven by keys, with the usual smoothing: moves toward the pressed
 // direction at `sensitivity` units/s, back to 0 at `gravity` units/s, and with `snap` jumps
 // to 0 when the opposite direction is pressed.
@@ -64,6 +74,11 @@ class Input {
   static int touchCount();
   static Touch GetTouch(int index);  // index out of range: a default touch, logged
   static bool touchSupported();
+
+  // Pointers: the touches when there are any (SDL also reports them as the mouse, which
+  // would count them twice), otherwise the mouse.
+  static int pointerCount();
+  static Pointer GetPointer(int index);  // out of range: a default pointer
 
   // Named axes and buttons (see docs/input.md for the defaults). Unknown names read 0 / false.
   static float GetAxis(std::string_view name);

@@ -16,6 +16,7 @@ struct InputState {
   bool down[kKeyCodeCount] = {};
   bool up[kKeyCodeCount] = {};
   Vector2 mouse{0.0f};
+  Vector2 mouseAtFrameStart{0.0f};
   Vector2 scroll{0.0f};
   Touch touches[Input::kMaxTouches];
   int touchCount = 0;

@@ -173,6 +173,33 @@ TEST_F(InputFrameTest, MouseButtonsAndScroll) {
   EXPECT_FALSE(Input::GetMouseButton(7)) << "out of range";
 }
 
+TEST_F(InputFrameTest, PointersAreTheTouchesOrElseTheMouse) {
+  FrameWith([] {
+    Input::FeedMousePosition(Vector2(10, 10));
+    Input::FeedMouseButton(0, true);
+  });
+  ASSERT_EQ(Input::pointerCount(), 1);
+  Pointer p = Input::GetPointer(0);
+  EXPECT_EQ(p.id, -1);
+  EXPECT_TRUE(p.down);
+  EXPECT_TRUE(p.held);
+  FrameWith([] { Input::FeedMousePosition(Vector2(14, 13)); });
+  p = Input::GetPointer(0);
+  EXPECT_EQ(p.delta, Vector2(4, 3));
+  EXPECT_FALSE(p.down);
+  FrameWith([] {
+    Input::FeedTouch(1, TouchPhase::Began, Vector2(50, 60));
+    Input::FeedTouch(2, TouchPhase::Began, Vector2(70, 80));
+  });
+  ASSERT_EQ(Input::pointerCount(), 2) << "touches replace the mouse";
+  EXPECT_EQ(Input::GetPointer(1).id, 2);
+  EXPECT_TRUE(Input::GetPointer(1).down);
+  FrameWith([] { Input::FeedTouch(1, TouchPhase::Ended, Vector2(50, 60)); });
+  EXPECT_TRUE(Input::GetPointer(0).up);
+  EXPECT_FALSE(Input::GetPointer(0).held);
+  EXPECT_EQ(Input::GetPointer(5).id, -1) << "out of range";
+}
+
 TEST(KeyCodeTest, NamesRoundTrip) {
   for (int i = 1; i < kKeyCodeCount; ++i) {
     const KeyCode k = static_cast<KeyCode>(i);
