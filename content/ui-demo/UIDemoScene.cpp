@@ -55,9 +55,11 @@ void Label(Engine::Transform* parent, const std::string& text, int size, const E
   label->raycastTarget = false;
 }
 
-// A button firing `trigger` on the canvas's machine; `centre` is a fraction of the parent.
-void TriggerButton(Engine::Transform* parent, const std::string& text, const std::string& trigger, Vector2 centre) {
-  Engine::GameObject* go = MakeRect(parent, text + "Button", centre, centre, Vector2(0.5f), Vector2(520, 140), false);
+// A button firing `trigger` on the canvas's machine, `offset` canvas units from the parent's centre.
+void TriggerButton(Engine::Transform* parent, const std::string& text, const std::string& trigger, Vector2 offset) {
+  Engine::GameObject* go =
+      MakeRect(parent, text + "Button", Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), Vector2(460, 120), false);
+  Engine::RectTransform::Of(go)->set_anchoredPosition(offset);
   Engine::Image* image = Fill(go, Colors::button);
   auto* button = go->AddComponent<Engine::Button>();
   button->set_targetGraphic(image);
@@ -113,14 +115,14 @@ UIDemoScreens BuildUIDemo() {
                      AnimationType::Left);
   Fill(s.home->gameObject(), Colors::home);
   Label(s.home->transform(), "Home", 96, Engine::Color::white);
-  TriggerButton(s.home->transform(), "Settings", "Settings", Vector2(0.5f, 0.40f));
-  TriggerButton(s.home->transform(), "Dialog", "Dialog", Vector2(0.5f, 0.28f));
+  TriggerButton(s.home->transform(), "Settings", "Settings", Vector2(0.0f, -170.0f));
+  TriggerButton(s.home->transform(), "Dialog", "Dialog", Vector2(0.0f, -330.0f));
 
   s.settings = MakePanel(root, "Settings", Vector2(0.0f), Vector2(1.0f), Vector2(0.5f), Vector2(0.0f),
                          AnimationType::Right, AnimationType::Right);
   Fill(s.settings->gameObject(), Colors::settings);
   Label(s.settings->transform(), "Settings", 96, Engine::Color::white);
-  TriggerButton(s.settings->transform(), "Back", "Home", Vector2(0.5f, 0.30f));
+  TriggerButton(s.settings->transform(), "Back", "Home", Vector2(0.0f, -200.0f));
 
   // Portrait keeps a strip along the bottom; landscape a bar down the left side instead.
   s.portraitHint =
@@ -148,7 +150,7 @@ UIDemoScreens BuildUIDemo() {
       MakeRect(s.dialog->transform(), "Box", Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), Vector2(860, 560));
   Fill(box, Colors::dialogBox);
   Label(box->transform(), "Leave the room?", 56, Engine::Color(0.1f, 0.1f, 0.1f, 1.0f));
-  TriggerButton(box->transform(), "OK", "CloseDialog", Vector2(0.5f, 0.2f));
+  TriggerButton(box->transform(), "OK", "CloseDialog", Vector2(0.0f, -170.0f));
 
   s.controller = s.canvas->AddComponent<UIStateController>();
   s.controller->isGlobal = true;
