@@ -13,6 +13,7 @@ layout(location = 3) in vec4 a_Color;
 uniform mat4 _ObjectToWorld;
 uniform mat4 _MatrixVP;
 uniform mat3 _NormalMatrix;
+uniform vec4 _MainTex_ST;
 out vec3 v_World;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -21,7 +22,7 @@ void main() {
   vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
   v_World = world.xyz;
   v_Normal = _NormalMatrix * a_Normal;
-  v_UV = a_UV;
+  v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
   v_Color = a_Color;
   gl_Position = _MatrixVP * world;
 }

@@ -478,8 +478,11 @@ class GLDevice final : public RenderDevice {
         value = p->value;
         tex = p->texture.get();
       } else if (!Shader::GetGlobal(u.property, type, value, tex)) {
-        // Unset colours read white, like the engine's defaults; other values zero.
-        if (Shader::PropertyName(u.property).find("Color") != std::string::npos) value = Vector4(1.0f);
+        // Unset colours read white, like the engine's defaults; texture scale-offsets identity;
+        // other values zero.
+        const std::string& name = Shader::PropertyName(u.property);
+        if (name.find("Color") != std::string::npos) value = Vector4(1.0f);
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ST") == 0) value = Vector4(1.0f, 1.0f, 0.0f, 0.0f);
       }
       switch (u.type) {
         case GL_FLOAT:

@@ -108,6 +108,30 @@ Texture* Material::GetTexture(int id) const {
   return p != nullptr ? p->texture.get() : nullptr;
 }
 
+namespace {
+int MainTexST() {
+  static const int id = Shader::PropertyToID("_MainTex_ST");
+  return id;
+}
+}  // namespace
+
+Vector2 Material::mainTextureScale() const {
+  const Property* p = Find(MainTexST());
+  return p != nullptr ? Vector2(p->value.x, p->value.y) : Vector2(1.0f);
+}
+void Material::set_mainTextureScale(const Vector2& s) {
+  const Vector2 o = mainTextureOffset();
+  SetVector(MainTexST(), Vector4(s.x, s.y, o.x, o.y));
+}
+Vector2 Material::mainTextureOffset() const {
+  const Property* p = Find(MainTexST());
+  return p != nullptr ? Vector2(p->value.z, p->value.w) : Vector2(0.0f);
+}
+void Material::set_mainTextureOffset(const Vector2& o) {
+  const Vector2 s = mainTextureScale();
+  SetVector(MainTexST(), Vector4(s.x, s.y, o.x, o.y));
+}
+
 void Material::CopyPropertiesFromMaterial(const Material& other) {
   properties_ = other.properties_;
   ++version_;

@@ -37,6 +37,12 @@ class Material final : public Object {
   Texture* mainTexture() const { return GetTexture(kMainTexId()); }
   void set_mainTexture(std::shared_ptr<Texture> t) { SetTexture(kMainTexId(), std::move(t)); }
 
+  // "_MainTex_ST": uv = uv * scale + offset.
+  Vector2 mainTextureScale() const;
+  void set_mainTextureScale(const Vector2& s);
+  Vector2 mainTextureOffset() const;
+  void set_mainTextureOffset(const Vector2& o);
+
   void SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
   void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
   void SetInt(std::string_view name, int v) { SetFloat(Shader::PropertyToID(name), static_cast<float>(v)); }

@@ -300,3 +300,26 @@ TEST_F(GLFrameTest, TexturesAreReboundWhenAProgramComesBackWithTheSameMaterial) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GLFrameTest, MainTextureScaleAndOffsetPickPartOfTheTexture) {
+  auto tex = Texture2D::Create(2, 1);
+  tex->set_filterMode(FilterMode::Point);
+  tex->SetPixel(0, 0, Color::red);
+  tex->SetPixel(1, 0, Color::green);
+  tex->Apply();
+  MeshRenderer* r = Add("Quad", Models::Plane(4, 4), "Unlit/Texture", Color::white, {0, 0, 0});
+  r->sharedMaterial()->set_mainTexture(tex);
+  Render();
+  EXPECT_GT(At({-1, 0, 0}).r, 200) << "unset: the whole texture, left half red";
+  EXPECT_GT(At({1, 0, 0}).g, 200);
+  r->sharedMaterial()->set_mainTextureScale({0.5f, 1.0f});
+  r->sharedMaterial()->set_mainTextureOffset({0.5f, 0.0f});
+  Render();
+  EXPECT_GT(At({-1, 0, 0}).g, 200) << "only the right texel is shown";
+  EXPECT_GT(At({1, 0, 0}).g, 200);
+  EXPECT_EQ(r->sharedMaterial()->mainTextureScale(), Vector2(0.5f, 1.0f));
+}
+
+}  // namespace
