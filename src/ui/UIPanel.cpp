@@ -83,7 +83,11 @@ void UIPanel::Open() {
   ++closeToken_;
   opening_ = true;
   if (IsOrientationValid()) {
-    if (canvasGroup != nullptr && !useAlpha) SetVisible(true);
+    if (canvasGroup != nullptr) {
+      if (!useAlpha) Widgets::SetAlpha(canvasGroup, 1.0f);  // a fading panel brings its alpha up itself
+      // Also for fading panels: one made invisible by a rotation must take the pointer again.
+      Widgets::SetInteraction(canvasGroup, true, true);
+    }
     if (!revealAnimators.empty()) {
       awaitRevealAnimators = revealAnimators;
       const std::vector<IRevealAnimator*> toReveal = revealAnimators;

@@ -63,6 +63,9 @@ struct LockCase {
   bool activateAgain;  // an explicit Activate() after creation
   bool fires;
 };
+void PrintTo(const LockCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LockTable : public ButtonTest, public ::testing::WithParamInterface<LockCase> {};
 

@@ -19,6 +19,9 @@ struct OrientationCase {
   int width, height;
   ScreenOrientationMask expected;
 };
+void PrintTo(const OrientationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OrientationTable : public UITest, public ::testing::WithParamInterface<OrientationCase> {};
 
@@ -79,6 +82,9 @@ struct ScaleCase {
   float match;
   float canvasShortSide;  // canvas units across the short side of the screen
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AutoScaleTable : public UITest, public ::testing::WithParamInterface<ScaleCase> {};
 

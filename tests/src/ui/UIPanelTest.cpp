@@ -46,6 +46,9 @@ struct SlideCase {
   Engine::Vector2 openFrom;  // anchored position when the open slide starts
   Engine::Vector2 closeTo;   // where the close slide ends
 };
+void PrintTo(const SlideCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SlideTable : public PanelTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -117,6 +120,9 @@ struct DeactivationCase {
   float stillActiveAt;  // seconds after Close
   float inactiveAt;
 };
+void PrintTo(const DeactivationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DeactivationTable : public PanelTest, public ::testing::WithParamInterface<DeactivationCase> {};
 
@@ -178,6 +184,9 @@ struct ReopenCase {
   AnimationType onClose;
   float reopenAfter;  // seconds after Close, before the delay ran out
 };
+void PrintTo(const ReopenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReopenTable : public PanelTest, public ::testing::WithParamInterface<ReopenCase> {};
 
@@ -341,6 +350,22 @@ TEST_F(PanelTest, LandscapeOnlyPanelOnPortraitScreenIsOpenButInvisible) {
   EXPECT_EQ(p->state, UIPanel::PanelState::IsOpen);
   EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup), 0.0f);
   EXPECT_FALSE(Widgets::Interactable(p->canvasGroup));
+}
+
+TEST_F(PanelTest, FadingRestrictedPanelTakesThePointerAgainAfterRotation) {
+  UIPanel* p = MakePanel(canvas, "WideFade");
+  p->orientationMask = ScreenOrientationMask::Horizontal;
+  p->useAlpha = true;
+  p->Open();
+  ASSERT_NE(p->canvasGroup, nullptr);
+  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup));
+  Engine::Screen::SetSizeFromPlatform(1920, 1080);
+  Step(1);
+  EXPECT_TRUE(Widgets::Interactable(p->canvasGroup));
+  EXPECT_TRUE(Widgets::BlocksRaycasts(p->canvasGroup));
+  EXPECT_LT(Widgets::Alpha(p->canvasGroup), 0.5f);  // fading in, not snapped
+  Seconds(0.26f);
+  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup), 1.0f, 1e-4f);
 }
 
 TEST_F(PanelTest, ClosedRestrictedPanelIgnoresRotation) {

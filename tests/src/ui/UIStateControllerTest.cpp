@@ -54,6 +54,9 @@ struct SwitchCase {
   std::vector<std::string> changed;  // StateChanged, in order
   std::vector<std::string> pushed;   // onChangeState, in order
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SwitchTable : public SwitchTest, public ::testing::WithParamInterface<SwitchCase> {};
 
