@@ -1,5 +1,7 @@
 #include "src/networking/NetworkingRoom.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -9,38 +11,43 @@
 
 namespace Gameplay::Networking {
 
-using Vellumtide::LifetimeManagement::LifetimeBehaviour;
-VELLUMTIDE_LIFETIME_TYPE(NetworkingRoom, LifetimeBehaviour);
+using Vellumtide::UnitFramework::Unit;
+VELLUMTIDE_LIFETIME_TYPE(NetworkingRoom, Unit<NetworkingRoom>);
 
-NetworkingRoom::NetworkingRoom(std::vector<std::unique_ptr<RoomParameterBase>> parameters)
-    : owned_(std::move(parameters)) {}
+NetworkingRoom::NetworkingRoom() = default;
 
 NetworkingRoom::~NetworkingRoom() = default;
 
+NetworkingRoom* NetworkingRoom::BuildDefault(Engine::GameObject& root) {
+  NetworkingRoom* room = root.AddComponent<NetworkingRoom>();
+  AddRoomTemplateParameters(root);
+  return room;
+}
+
 const Engine::Template<NetworkingRoom>& NetworkingRoom::DefaultTemplate() {
-  static const Engine::Template<NetworkingRoom> templ("NetworkingRoom", [](Engine::GameObject& root) {
-    return root.AddComponent<NetworkingRoom>(MakeRoomTemplateParameters());
-  });
+  static const Engine::Template<NetworkingRoom> templ("NetworkingRoom", &NetworkingRoom::BuildDefault);
   return templ;
 }
 
 void NetworkingRoom::Initialize() {
-  LifetimeBehaviour::Initialize();
-  // The parameters initialise with the room, before the room's own steps (like abilities).
-  for (const auto& p : owned_) p->ReportInitialized();
-  impostersCount = Get<ImpostersCountParameter>();
-  if (impostersCount != nullptr) {
-    impostersToken_ = impostersCount->Changed.Add([this](RoomParameterBase* p) { OnImpostersCountChanged(p); });
+  // The unit first: every parameter ability is initialised (and listed by the registry) before
+  // the room's own steps.
+  Unit::Initialize();
+  impostersCount.reset(GetAbility<ImpostersCountParameter>());
+  if (ImpostersCountParameter* ic = impostersCount.get()) {
+    impostersToken_ = ic->Changed.Add([this](RoomParameterBase* p) { OnImpostersCountChanged(p); });
     if (serviceRoom != nullptr) {
-      std::uint8_t ic = 0;
-      const Service::Value& value = serviceRoom->client().RoomProperties().count(kImpostorsCountKey)
-                                        ? serviceRoom->client().RoomProperties().at(kImpostorsCountKey)
-                                        : Service::NilValue();
-      if (value.TryGetByte(ic)) impostersCount->SetValue(ic);
+      std::uint8_t value = 0;
+      const Service::ValueMap& properties = serviceRoom->client().RoomProperties();
+      auto found = properties.find(kImpostorsCountKey);
+      if (found != properties.end() && found->second.TryGetByte(value)) ic->SetValue(value);
     }
+  } else {
+    Engine::Debug::LogError("The room has no impostor count parameter", this);
   }
-  roomParameters.clear();
-  for (const auto& p : owned_) roomParameters.push_back(p.get());
+  roomParameters = GetAbilities<RoomParameterBase>();
+  parameterHandles_.clear();
+  for (RoomParameterBase* p : roomParameters) parameterHandles_.emplace_back(p);
   Engine::DontDestroyOnLoad(gameObject());
   if (Perception().subscribe) Perception().subscribe(this);
 }
@@ -66,16 +73,11 @@ void NetworkingRoom::OnCharacterDisposed(Engine::Component* character) {
 }
 
 void NetworkingRoom::Dispose() {
-  LifetimeBehaviour::Dispose();
-  for (const auto& p : owned_) p->ReportDisposed();
+  Unit::Dispose();
   if (Perception().unsubscribe) Perception().unsubscribe(this);
   characters.clear();
-  if (impostersCount != nullptr) impostersCount->Changed.Remove(impostersToken_);
-}
-
-void NetworkingRoom::Destroy() {
-  LifetimeBehaviour::Destroy();
-  for (const auto& p : owned_) p->ReportDestroyed();
+  if (ImpostersCountParameter* ic = impostersCount.get()) ic->Changed.Remove(impostersToken_);
+  impostersCount.reset();
 }
 
 void NetworkingRoom::OnImpostersCountChanged(RoomParameterBase* parameter) {
@@ -87,14 +89,26 @@ void NetworkingRoom::OnImpostersCountChanged(RoomParameterBase* parameter) {
   serviceRoom->client().SetRoomProperties(table);
 }
 
+bool NetworkingRoom::ParametersIntact() const {
+  for (const Engine::Ref<Engine::Component>& handle : parameterHandles_) {
+    if (!handle) {
+      Engine::Debug::LogError("A room parameter was destroyed while its room lives", this);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::uint8_t> NetworkingRoom::GetDataBytes() const {
   std::vector<std::uint8_t> bytes;
+  if (!ParametersIntact()) return bytes;
   bytes.reserve(roomParameters.size());
   for (const RoomParameterBase* p : roomParameters) bytes.push_back(p->ToByte());
   return bytes;
 }
 
 void NetworkingRoom::SetDataBytes(const std::vector<std::uint8_t>& bytes) {
+  if (!ParametersIntact()) return;
   if (bytes.size() != roomParameters.size()) {
     Engine::Debug::LogError("Room data has " + std::to_string(bytes.size()) + " bytes for " +
                             std::to_string(roomParameters.size()) + " parameters");

@@ -1,6 +1,7 @@
 #pragma once
-// The model of the room the client is in: its match settings (the room parameters, in the
-// template's fixed order) and their byte form. One exists while the client is in a room.
+// The model of the room the client is in: a unit whose abilities are its match settings (the
+// room parameters, in the template's fixed order), with their byte form and the live characters.
+// One exists while the client is in a room.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,9 +9,10 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "src/framework/lifetime/Lifetime.h"
-#include "src/framework/lifetime/LifetimeBehaviour.h"
 #include "src/framework/lifetime/LifetimeCallback.h"
+#include "src/framework/units/Unit.h"
 #include "src/networking/RoomParameters.h"
 
 namespace Engine {
@@ -22,16 +24,18 @@ namespace Gameplay::Networking {
 
 class NetworkSession;
 
-class NetworkingRoom final : public Vellumtide::LifetimeManagement::LifetimeBehaviour {
+class NetworkingRoom final : public Vellumtide::UnitFramework::Unit<NetworkingRoom> {
  public:
   static constexpr const char* kImpostorsCountKey = "ic";
 
-  // Owns the parameters it is given (the room template passes MakeRoomTemplateParameters()).
-  explicit NetworkingRoom(std::vector<std::unique_ptr<RoomParameterBase>> parameters);
+  NetworkingRoom();
   ~NetworkingRoom() override;
 
-  // The standard room template: one object holding the fifteen parameters.
+  // The standard room template: the room on the root, the fifteen parameters on child objects in
+  // the fixed order (AddRoomTemplateParameters).
   static const Engine::Template<NetworkingRoom>& DefaultTemplate();
+  // The template's factory, for templates of the same layout under another name.
+  static NetworkingRoom* BuildDefault(Engine::GameObject& root);
 
   // Raised when a character joins or leaves `characters`.
   Engine::Event<NetworkingRoom*> Changed;
@@ -54,24 +58,25 @@ class NetworkingRoom final : public Vellumtide::LifetimeManagement::LifetimeBeha
   // (both logged, the game itself always sends one byte per parameter).
   void SetDataBytes(const std::vector<std::uint8_t>& bytes);
 
+  // The parameter abilities in the unit's ability order; filled at initialisation.
   const std::vector<RoomParameterBase*>& RoomParameters() const { return roomParameters; }
-  ImpostersCountParameter* ImpostersCount() const { return impostersCount; }
+  ImpostersCountParameter* ImpostersCount() const { return impostersCount.get(); }
 
-  // The room's parameter of type T (also found with Lifetime::GetCached<T>() while initialised).
+  // Kept for callers written before the room was a unit: GetAbility<T>() (also found with
+  // Lifetime::GetCached<T>() while initialised). Null before the room has constructed.
   template <class T>
   T* Get() const {
-    for (const auto& p : owned_)
-      if (auto* t = dynamic_cast<T*>(p.get())) return t;
-    return nullptr;
+    return const_cast<NetworkingRoom*>(this)->GetAbility<T>();
   }
 
  protected:
   void Initialize() override;
   void Dispose() override;
-  void Destroy() override;
 
  private:
   void OnImpostersCountChanged(RoomParameterBase* parameter);
+  // False (logged) when a listed parameter's object is gone.
+  bool ParametersIntact() const;
 
   struct CharacterPerception {
     std::function<void(NetworkingRoom*)> subscribe;
@@ -79,12 +84,13 @@ class NetworkingRoom final : public Vellumtide::LifetimeManagement::LifetimeBeha
   };
   static CharacterPerception& Perception();
 
-  std::vector<std::unique_ptr<RoomParameterBase>> owned_;
   std::vector<Engine::Component*> characters;
   std::uint64_t characterToken_ = 0;
   std::uint64_t characterGoneToken_ = 0;
   std::vector<RoomParameterBase*> roomParameters;
-  ImpostersCountParameter* impostersCount = nullptr;
+  std::vector<Engine::Ref<Engine::Component>> parameterHandles_;  // beside roomParameters
+  // A handle: on destruction the parameters' objects may go before the room's Dispose runs.
+  Engine::Ref<ImpostersCountParameter> impostersCount;
   std::uint64_t impostersToken_ = 0;
 };
 

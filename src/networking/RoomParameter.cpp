@@ -4,35 +4,17 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
 
 namespace Gameplay::Networking {
 
-using Vellumtide::LifetimeManagement::ILifetime;
-using Vellumtide::LifetimeManagement::Lifetime;
-VELLUMTIDE_LIFETIME_TYPE(RoomParameterBase, ILifetime);
+using Vellumtide::UnitFramework::Ability;
+VELLUMTIDE_LIFETIME_TYPE(RoomParameterBase, Ability<NetworkingRoom>);
 VELLUMTIDE_LIFETIME_TYPE(IntRoomParameter, MinMaxRoomParameter<int>);
 VELLUMTIDE_LIFETIME_TYPE(FloatRoomParameter, MinMaxRoomParameter<float>);
 VELLUMTIDE_LIFETIME_TYPE(BoolRoomParameter, RoomParameter<bool>);
 
 RoomParameterBase::~RoomParameterBase() = default;
-
-void RoomParameterBase::ReportInitialized() {
-  if (lifetimeInitialized_) return;
-  lifetimeInitialized_ = true;
-  Lifetime::OnInitialized(this);
-}
-
-void RoomParameterBase::ReportDisposed() {
-  if (!lifetimeInitialized_) return;
-  lifetimeInitialized_ = false;
-  Lifetime::OnDisposed(this);
-}
-
-void RoomParameterBase::ReportDestroyed() {
-  Lifetime::OnDestroyed(this);
-}
 
 IntRoomParameter::IntRoomParameter(const RangeConfig<int>& c)
     : MinMaxRoomParameter<int>(c.value, c.defaultValue, c.minValue, c.maxValue, c.step > 0 ? c.step : 1) {}

@@ -2,18 +2,23 @@
 // One match setting of a room: a typed value that clamps and snaps itself to its range,
 // announces each change, and travels between clients as a single byte (its index on the step
 // grid counted from the minimum), so the whole set fits in one small byte array.
-// Parameters are lifetime objects: while their room is initialised, gameplay finds them with
-// Lifetime::GetCached<KillCooldownParameter>() or a perceiver of the parameter type.
+// Parameters are abilities of the room model: the room template puts each on its own child
+// object, and the room constructs, initialises and disposes them. While their room is
+// initialised, gameplay finds them with Lifetime::GetCached<KillCooldownParameter>(), a
+// perceiver of the parameter type, or room->GetAbility<KillCooldownParameter>().
+// A parameter built outside a room (tests, settings tables) is a plain value holder.
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
-#include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/lifetime/LifetimeCatalogue.h"
+#include "src/framework/units/Ability.h"
 
 namespace Gameplay::Networking {
 
-class RoomParameterBase : public virtual Vellumtide::LifetimeManagement::ILifetime {
+class NetworkingRoom;
+
+class RoomParameterBase : public Vellumtide::UnitFramework::Ability<NetworkingRoom> {
  public:
   ~RoomParameterBase() override;
   RoomParameterBase(const RoomParameterBase&) = delete;
@@ -26,20 +31,11 @@ class RoomParameterBase : public virtual Vellumtide::LifetimeManagement::ILifeti
   virtual void FromByte(std::uint8_t b) = 0;
   virtual void SetDefaultValue() = 0;
 
-  // The concrete type's short name, for logs and settings views.
+  // The concrete type's short name, for logs, settings views and the template's child objects.
   virtual const char* TypeName() const = 0;
-
-  bool IsLifetimeInitialized() const override { return lifetimeInitialized_; }
-  // Reports to the lifetime registry; called by the room that owns the parameter.
-  void ReportInitialized();
-  void ReportDisposed();
-  void ReportDestroyed();
 
  protected:
   RoomParameterBase() = default;
-
- private:
-  bool lifetimeInitialized_ = false;
 };
 
 template <class T>

@@ -37,24 +37,64 @@ VoteDelayParameter::VoteDelayParameter() : IntRoomParameter({15, 15, 0, 120, 15}
 VotingTimeParameter::VotingTimeParameter() : IntRoomParameter({120, 120, 15, 300, 15}) {}
 ConfirmEjectsParameter::ConfirmEjectsParameter() : BoolRoomParameter({true, true}) {}
 
+namespace {
+
+struct TemplateEntry {
+  const char* name;
+  RoomParameterBase* (*addTo)(Engine::GameObject& object);
+  std::unique_ptr<RoomParameterBase> (*make)();
+};
+
+template <class P>
+RoomParameterBase* AddTo(Engine::GameObject& object) {
+  return object.AddComponent<P>();
+}
+template <class P>
+std::unique_ptr<RoomParameterBase> Make() {
+  return std::make_unique<P>();
+}
+
+#define GAMEPLAY_TEMPLATE_ENTRY(P) \
+  TemplateEntry {                  \
+#P, &AddTo < P>, &Make < P>    \
+  }
+
+// The wire order. Append only, and only together with every client.
+const TemplateEntry kTemplateOrder[] = {
+    GAMEPLAY_TEMPLATE_ENTRY(ImpostersCountParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(KillCooldownParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(KillDistanceParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(ImposterVisionParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(CrewmateVisionParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(PlayerSpeedParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(CommonTasksCountParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(LongTasksCountParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(ShortTasksCountParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(VisualTaskParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(EmergencyMeetingsPerPlayerParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(EmergencyCooldownParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(VoteDelayParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(VotingTimeParameter),
+    GAMEPLAY_TEMPLATE_ENTRY(ConfirmEjectsParameter),
+};
+
+#undef GAMEPLAY_TEMPLATE_ENTRY
+
+static_assert(sizeof(kTemplateOrder) / sizeof(kTemplateOrder[0]) == kRoomParameterCount);
+
+}  // namespace
+
+void AddRoomTemplateParameters(Engine::GameObject& root) {
+  for (const TemplateEntry& entry : kTemplateOrder) {
+    Engine::GameObject* child = Engine::GameObject::Create(entry.name, root.transform());
+    entry.addTo(*child);
+  }
+}
+
 std::vector<std::unique_ptr<RoomParameterBase>> MakeRoomTemplateParameters() {
   std::vector<std::unique_ptr<RoomParameterBase>> list;
   list.reserve(kRoomParameterCount);
-  list.push_back(std::make_unique<ImpostersCountParameter>());
-  list.push_back(std::make_unique<KillCooldownParameter>());
-  list.push_back(std::make_unique<KillDistanceParameter>());
-  list.push_back(std::make_unique<ImposterVisionParameter>());
-  list.push_back(std::make_unique<CrewmateVisionParameter>());
-  list.push_back(std::make_unique<PlayerSpeedParameter>());
-  list.push_back(std::make_unique<CommonTasksCountParameter>());
-  list.push_back(std::make_unique<LongTasksCountParameter>());
-  list.push_back(std::make_unique<ShortTasksCountParameter>());
-  list.push_back(std::make_unique<VisualTaskParameter>());
-  list.push_back(std::make_unique<EmergencyMeetingsPerPlayerParameter>());
-  list.push_back(std::make_unique<EmergencyCooldownParameter>());
-  list.push_back(std::make_unique<VoteDelayParameter>());
-  list.push_back(std::make_unique<VotingTimeParameter>());
-  list.push_back(std::make_unique<ConfirmEjectsParameter>());
+  for (const TemplateEntry& entry : kTemplateOrder) list.push_back(entry.make());
   return list;
 }
 

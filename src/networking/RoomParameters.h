@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+
 #include "src/networking/RoomParameter.h"
 
 namespace Gameplay::Networking {
@@ -36,7 +38,13 @@ GAMEPLAY_ROOM_PARAMETER(ConfirmEjectsParameter, BoolRoomParameter);
 inline constexpr int kRoomParameterCount = 15;
 
 // The room template's parameters, always in the same order on every client: room data travels
-// as bytes by position.
+// as bytes by position. Both functions follow one table, so they cannot disagree.
+//
+// Builds the fifteen parameters under `root`, each on its own child object named after its type,
+// in template order (the unit finds them, and so lists them, in that order).
+void AddRoomTemplateParameters(Engine::GameObject& root);
+// The same parameters in the same order, outside any room: plain value holders for tables and
+// tests (they never initialise, so the lifetime registry does not list them).
 std::vector<std::unique_ptr<RoomParameterBase>> MakeRoomTemplateParameters();
 
 }  // namespace Gameplay::Networking
