@@ -51,6 +51,7 @@ struct Slot {
   Vector4 end{0.0f};
   Tweens::Getter getter;
   Tweens::Setter setter;
+  std::function<void(float)> valueSetter;  // Value tweens: kept apart so no wrapper is made
   std::function<void()> onComplete;
   std::function<void()> onKill;
 };
@@ -92,6 +93,7 @@ void Release(std::uint32_t index) {
   if (s.generation == 0) s.generation = 1;
   s.getter = nullptr;
   s.setter = nullptr;
+  s.valueSetter = nullptr;
   s.onComplete = nullptr;
   s.onKill = nullptr;
   s.link.reset();
@@ -112,9 +114,13 @@ void RunCallback(std::function<void()> fn) {
 
 bool Write(std::uint32_t index, const Vector4& value) {
   Slot& s = At(index);
-  if (!s.setter) return true;
+  if (!s.setter && !s.valueSetter) return true;
   try {
-    s.setter(value);
+    if (s.valueSetter) {
+      s.valueSetter(value.x);
+    } else {
+      s.setter(value);
+    }
     return true;
   } catch (...) {
     Debug::LogException(std::current_exception());
@@ -333,7 +339,7 @@ Tween Tweens::Value(float from, float to, float duration, std::function<void(flo
   if (Slot* s = Resolve(t.index_, t.generation_)) {
     s->start = Vector4(from, 0, 0, 0);
     s->end = Vector4(to, 0, 0, 0);
-    if (onValue) s->setter = [fn = std::move(onValue)](const Vector4& v) { fn(v.x); };
+    s->valueSetter = std::move(onValue);
   }
   return t;
 }

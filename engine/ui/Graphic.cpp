@@ -30,12 +30,13 @@ void Graphic::CrossFadeColor(const Color& target, float duration) {
     tint_ = target;
     return;
   }
-  const Color from = tint_;
-  fade_ =
-      Tweens::Value(
-          0.0f, 1.0f, duration, [this, from, target](float u) { tint_ = Color::LerpUnclamped(from, target, u); }, this)
-          .SetEase(Ease::Linear)
-          .SetUpdate(true);
+  fadeFrom_ = tint_;
+  fadeTo_ = target;
+  // Captures only `this`, so the function fits its small buffer: a fade does not allocate.
+  fade_ = Tweens::Value(
+              0.0f, 1.0f, duration, [this](float u) { tint_ = Color::LerpUnclamped(fadeFrom_, fadeTo_, u); }, this)
+              .SetEase(Ease::Linear)
+              .SetUpdate(true);
 }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration) {

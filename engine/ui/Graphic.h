@@ -46,6 +46,8 @@ class Graphic : public Behaviour {
   void OnComponentDisabled() override;
   Color color_ = Color::white;
   Color tint_ = Color::white;
+  Color fadeFrom_ = Color::white;
+  Color fadeTo_ = Color::white;
   Tween fade_;
 };
 
