@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
+#include "engine/ui/Button.h"
 #include "src/ui/WidgetAccess.h"
 
 namespace Packages::UIController {
@@ -16,11 +17,13 @@ void ButtonOpenURL::Start() {
     Engine::Debug::LogError("ButtonOpenURL needs a Button on its object", this);
     return;
   }
+  bound_.reset(button);
   clickToken_ = Widgets::AddClickListener(button, [this] { OnClick(); });
 }
 
 void ButtonOpenURL::OnDestroy() {
-  if (clickToken_ != 0 && button != nullptr) Widgets::RemoveClickListener(button, clickToken_);
+  if (Engine::Button* b = bound_.get(); b != nullptr && clickToken_ != 0) Widgets::RemoveClickListener(b, clickToken_);
+  bound_.reset();
   clickToken_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 class Button;
@@ -25,6 +26,7 @@ class ButtonOpenURL final : public Engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  Engine::Ref<Engine::Button> bound_;
   std::uint64_t clickToken_ = 0;
 };
 

@@ -92,7 +92,10 @@ void UIPanel::Open() {
       awaitRevealAnimators = revealAnimators;
       const std::vector<IRevealAnimator*> toReveal = revealAnimators;
       for (IRevealAnimator* a : toReveal) {
-        if (a != nullptr) a->Reveal([this](IRevealAnimator* done) { OnRevealAnimatorDone(done); });
+        if (a == nullptr) continue;
+        a->Reveal([self = Engine::Ref<UIPanel>(this)](IRevealAnimator* done) {
+          if (UIPanel* panel = self.get()) panel->OnRevealAnimatorDone(done);  // the panel may be gone by then
+        });
       }
     } else {
       Revealed.Invoke(this);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
 #include "src/ui/UIStateController.h"
 #include "src/ui/WidgetAccess.h"
 
@@ -34,6 +35,7 @@ void UIPanelButton::Awake() {
   if (button == nullptr) button = Widgets::ButtonOf(gameObject());
   if (uiStateController == nullptr) uiStateController = gameObject()->GetComponentInParent<UIStateController>(true);
   if (onClickSFX && button != nullptr) {
+    soundButton_.reset(button);
     soundToken_ = Widgets::AddClickListener(button, [this] { PlayClickSound(); });
   }
   Activate();
@@ -41,7 +43,9 @@ void UIPanelButton::Awake() {
 
 void UIPanelButton::OnDestroy() {
   Deactivate();
-  if (soundToken_ != 0 && button != nullptr) Widgets::RemoveClickListener(button, soundToken_);
+  if (Engine::Button* b = soundButton_.get(); b != nullptr && soundToken_ != 0)
+    Widgets::RemoveClickListener(b, soundToken_);
+  soundButton_.reset();
   soundToken_ = 0;
 }
 
@@ -53,6 +57,7 @@ void UIPanelButton::Activate() {
   // A locked button is marked active too, so nothing attaches it later: it never fires.
   if (!isActive && !lockAutoActivate) {
     if (button != nullptr) {
+      clickButton_.reset(button);
       clickToken_ = Widgets::AddClickListener(button, [this] { OnButtonClick(); });
     } else {
       Engine::Debug::LogError("UIPanelButton without a button", this);
@@ -62,7 +67,10 @@ void UIPanelButton::Activate() {
 }
 
 void UIPanelButton::Deactivate() {
-  if (isActive && clickToken_ != 0 && button != nullptr) Widgets::RemoveClickListener(button, clickToken_);
+  // The button may have gone first (destroyed on its own).
+  if (Engine::Button* b = clickButton_.get(); isActive && b != nullptr && clickToken_ != 0)
+    Widgets::RemoveClickListener(b, clickToken_);
+  clickButton_.reset();
   clickToken_ = 0;
   isActive = false;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 class AudioClip;
@@ -44,6 +45,8 @@ class UIPanelButton final : public Engine::Behaviour {
 
  private:
   void PlayClickSound();
+  Engine::Ref<Engine::Button> clickButton_;  // where OnButtonClick is attached
+  Engine::Ref<Engine::Button> soundButton_;
   std::uint64_t clickToken_ = 0;
   std::uint64_t soundToken_ = 0;
 };

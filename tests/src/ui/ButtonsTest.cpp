@@ -100,6 +100,17 @@ TEST_F(ButtonTest, ActivatingTwiceAttachesOnceAndDeactivateDetaches) {
   EXPECT_TRUE(animator->IsTriggerSet("Open"));
 }
 
+TEST_F(ButtonTest, ButtonDestroyedFirstLeavesNothingDangling) {
+  UIPanelButton* b = MakePanelButton(false);
+  Engine::Object::Destroy(b->button);
+  Step(1);
+  b->Deactivate();  // detaching from a button that is gone is a no-op
+  EXPECT_FALSE(b->isActive);
+  Engine::Object::Destroy(b->gameObject());
+  Step(1);
+  EXPECT_EQ(Engine::GameObject::Find("Button"), nullptr);
+}
+
 TEST_F(ButtonTest, ClickSoundGoesToTheSoundPlayer) {
   std::vector<std::string> played;
   UIPanelButton::SetSoundPlayer(

@@ -294,6 +294,17 @@ TEST_F(PanelTest, RevealedWaitsForEveryRevealAnimator) {
   EXPECT_TRUE(p->awaitHideAnimators.empty());
 }
 
+TEST_F(PanelTest, RevealAnimatorFinishingAfterThePanelWentIsHarmless) {
+  UIPanel* p = MakePanel(canvas, "P");
+  FakeReveal r;
+  p->revealAnimators = {&r};
+  p->Open();
+  Engine::Object::Destroy(p->gameObject());
+  Step(1);
+  r.Finish();
+  EXPECT_EQ(revealed["P"], 0);
+}
+
 TEST_F(PanelTest, FadeInAndOutWithUseAlpha) {
   UIPanel* p = MakePanel(canvas, "P");
   p->useAlpha = true;
