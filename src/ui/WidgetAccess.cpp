@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UITweens.h"
 
 namespace Packages::UIController::Widgets {
 
@@ -26,30 +27,10 @@ void SetSizeDelta(Engine::RectTransform* rect, Engine::Vector2 value) {
 }
 
 void TweenAnchoredPosition(Engine::RectTransform* rect, Engine::Vector2 end, float seconds) {
-  Engine::Tweens::To(
-      rect,
-      [rect] {
-        const Engine::Vector2 p = rect->anchoredPosition();
-        return Engine::Vector4(p.x, p.y, 0.0f, 0.0f);
-      },
-      [rect](const Engine::Vector4& v) {
-        rect->set_anchoredPosition({v.x, v.y});
-      },
-      Engine::Vector4(end, 0.0f, 0.0f), seconds)
-      .SetUpdate(true);
+  Engine::UITweens::AnchorPos(rect, end, seconds).SetUpdate(true);
 }
 void TweenSizeDelta(Engine::RectTransform* rect, Engine::Vector2 end, float seconds) {
-  Engine::Tweens::To(
-      rect,
-      [rect] {
-        const Engine::Vector2 s = rect->sizeDelta();
-        return Engine::Vector4(s.x, s.y, 0.0f, 0.0f);
-      },
-      [rect](const Engine::Vector4& v) {
-        rect->set_sizeDelta({v.x, v.y});
-      },
-      Engine::Vector4(end, 0.0f, 0.0f), seconds)
-      .SetUpdate(true);
+  Engine::UITweens::SizeDelta(rect, end, seconds).SetUpdate(true);
 }
 void CompleteTweens(const Engine::RectTransform* rect) {
   Engine::Tweens::Complete(rect);
@@ -99,10 +80,7 @@ bool BlocksRaycasts(const Engine::CanvasGroup* group) {
   return group->blocksRaycasts;
 }
 void FadeAlpha(Engine::CanvasGroup* group, float end, float seconds) {
-  Engine::Tweens::To(
-      group, [group] { return Engine::Vector4(group->alpha(), 0.0f, 0.0f, 0.0f); },
-      [group](const Engine::Vector4& v) { group->set_alpha(v.x); }, Engine::Vector4(end, 0.0f, 0.0f, 0.0f), seconds)
-      .SetUpdate(true);
+  Engine::UITweens::Fade(group, end, seconds).SetUpdate(true);
 }
 void CompleteTweens(const Engine::CanvasGroup* group) {
   Engine::Tweens::Complete(group);
