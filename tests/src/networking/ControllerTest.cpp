@@ -142,6 +142,12 @@ TEST_F(ControllerTest, CreateUsesTheCodeAndTheHostsChoicesAndDisconnectTearsDown
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->ImpostersCount()->Value(), 2);  // read from "ic" when the model initialised
   EXPECT_TRUE(Network::IsMasterClient());
+  // Built from the room template: a unit holding the parameters as its abilities.
+  ASSERT_EQ(room->RoomParameters().size(), static_cast<std::size_t>(kRoomParameterCount));
+  EXPECT_EQ(room->GetAbility<ImpostersCountParameter>(), room->ImpostersCount());
+  EXPECT_EQ(room->GetAbility<KillCooldownParameter>()->Unit(), room);
+  EXPECT_EQ(Vellumtide::LifetimeManagement::Lifetime::GetCached<PlayerSpeedParameter>(),
+            room->GetAbility<PlayerSpeedParameter>());
 
   // The master mirrors the impostor count into "ic"; another player in the lobby sees it listed.
   room->ImpostersCount()->SetValue(3);
@@ -158,6 +164,8 @@ TEST_F(ControllerTest, CreateUsesTheCodeAndTheHostsChoicesAndDisconnectTearsDown
   EXPECT_EQ(controller->room(), nullptr);
   EXPECT_FALSE(controller->RoomConnectionInProgress());
   ASSERT_TRUE(StepUntil([] { return Network::InLobby(); }, 300)) << "the main loop did not return to the lobby";
+  // The parameters went with the room.
+  EXPECT_EQ(Vellumtide::LifetimeManagement::Lifetime::GetList<RoomParameterBase>().Count(), 0);
   EXPECT_TRUE(Engine::FindObjectsOfType<NetworkingRoom>(true).empty());
 }
 
