@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace Engine {
 namespace {
@@ -15,6 +19,22 @@ std::vector<Canvas*>& Enabled() {
   static std::vector<Canvas*> list;
   return list;
 }
+
+// Here, beside the canvas every UI has, so linking any UI brings the frame pass with it.
+void InstallHooks() {
+  // Before Update: layouts are current and pointer events delivered when behaviours run.
+  Runtime::AddHook(
+      FramePhase::ServiceDispatch, [] { EventSystem::ProcessCurrent(); }, 100);
+  Runtime::AddHook(
+      FramePhase::BeforeRender,
+      [] {
+        UISystem::Refresh();
+        UISystem::Draw();
+      },
+      100);
+  Runtime::AddShutdownHook([] { UISystem::Reset(); });
+}
+ENGINE_ON_LOAD(InstallHooks);
 
 }  // namespace
 

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -96,27 +94,15 @@ void Collect(Transform* t, Inherited in, bool isRoot) {
   for (int i = 0; i < t->childCount(); ++i) Collect(t->GetChild(i), in, false);
 }
 
-void InstallHooks() {
-  // Before Update: layouts are current and pointer events delivered when behaviours run.
-  Runtime::AddHook(
-      FramePhase::ServiceDispatch, [] { EventSystem::ProcessCurrent(); }, 100);
-  Runtime::AddHook(
-      FramePhase::BeforeRender,
-      [] {
-        UISystem::Refresh();
-        UISystem::Draw();
-      },
-      100);
-  Runtime::AddShutdownHook([] {
-    State& s = S();
-    s.elements.clear();
-    s.roots.clear();
-    s.overrideW = s.overrideH = 0;
-  });
-}
-ENGINE_ON_LOAD(InstallHooks);
-
 }  // namespace
+
+void UISystem::Reset() {
+  State& s = S();
+  s.elements.clear();
+  s.roots.clear();
+  s.overrideW = s.overrideH = 0;
+  s.overflowLogged = false;
+}
 
 void UISystem::SetScreenSizeOverride(int width, int height) {
   S().overrideW = width;

@@ -36,6 +36,8 @@ class UISystem {
   static const std::vector<UIElement>& elements();
   // Submits every element to the overlay (no-op without a renderer).
   static void Draw();
+  // Forgets the lists and the override (engine shutdown).
+  static void Reset();
 };
 
 }  // namespace Engine
