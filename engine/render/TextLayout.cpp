@@ -19,6 +19,28 @@ bool IsSpace(std::uint32_t cp) {
 
 }  // namespace
 
+TextLayout::Line TextLayout::NextLine(const FontAtlas& atlas, float scale, float maxWidth, int start) const {
+  const int n = static_cast<int>(codepoints_.size());
+  float width = 0.0f;
+  int lastSpace = -1;
+  float widthAtSpace = 0.0f;
+  int i = start;
+  for (; i < n && codepoints_[static_cast<std::size_t>(i)] != '\n'; ++i) {
+    const std::uint32_t cp = codepoints_[static_cast<std::size_t>(i)];
+    const float adv = Advance(atlas, cp, scale);
+    if (maxWidth > 0.0f && width + adv > maxWidth && !IsSpace(cp) && i > start) {
+      if (lastSpace >= start) return Line{start, lastSpace, widthAtSpace, lastSpace + 1};
+      return Line{start, i, width, i};
+    }
+    if (IsSpace(cp)) {
+      lastSpace = i;
+      widthAtSpace = width;
+    }
+    width += adv;
+  }
+  return Line{start, i, width, i + 1};
+}
+
 bool TextLayout::Build(std::string_view utf8, const TextSettings& settings, const Rect& box) {
   quads_.clear();
   lineList_.clear();
@@ -43,35 +65,14 @@ bool TextLayout::Build(std::string_view utf8, const TextSettings& settings, cons
   const bool wrap = settings.wrap && box.width > 0.0f;
   const int n = static_cast<int>(codepoints_.size());
   int start = 0;
-  while (start <= n) {
-    float width = 0.0f;
-    int lastSpace = -1;
-    float widthAtSpace = 0.0f;
-    int i = start;
-    for (; i < n && codepoints_[static_cast<std::size_t>(i)] != '\n'; ++i) {
-      const std::uint32_t cp = codepoints_[static_cast<std::size_t>(i)];
-      const float adv = Advance(*atlas, cp, scale);
-      if (wrap && width + adv > box.width && !IsSpace(cp) && i > start) {
-        if (lastSpace >= start) {
-          lineList_.push_back(Line{start, lastSpace, widthAtSpace});
-          start = lastSpace + 1;
-        } else {
-          lineList_.push_back(Line{start, i, width});
-          start = i;
-        }
-        goto nextLine;
-      }
-      if (IsSpace(cp)) {
-        lastSpace = i;
-        widthAtSpace = width;
-      }
-      width += adv;
-    }
-    lineList_.push_back(Line{start, i, width});
-    start = i + 1;
-    if (i >= n) break;
-    continue;
-  nextLine:;
+  for (;;) {
+    const Line line = NextLine(*atlas, scale, wrap ? box.width : 0.0f, start);
+    lineList_.push_back(line);
+    // A wrapped line resumes at its break (after the space); a '\n' is consumed and, as the
+    // last character, still opens an empty line.
+    start = line.next;
+    const bool newline = line.last < n && codepoints_[static_cast<std::size_t>(line.last)] == '\n';
+    if (start > n || (start == n && !newline)) break;
   }
 
   const float lineHeight = atlas->lineHeight() * scale * settings.lineSpacing;

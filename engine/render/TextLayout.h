@@ -14,6 +14,7 @@
 namespace Engine {
 
 class Font;
+struct FontAtlas;
 class Texture2D;
 
 enum class TextAnchor {
@@ -62,7 +63,9 @@ class TextLayout {
   struct Line {
     int first, last;  // codepoint index range [first, last)
     float width;
+    int next;  // where the following line starts
   };
+  Line NextLine(const FontAtlas& atlas, float scale, float maxWidth, int start) const;
   std::vector<std::uint32_t> codepoints_;
   std::vector<Line> lineList_;
   std::vector<TextQuad> quads_;

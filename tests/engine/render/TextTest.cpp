@@ -51,6 +51,15 @@ TEST_F(TextTest, WrappingBreaksAtSpacesAndSplitsWordsLongerThanTheBox) {
   for (const auto& q : layout.quads()) EXPECT_LE(q.max.x, word * 1.1f + 1.0f);
   layout.Build("one\ntwo", Settings(), Rect(0, 0, 500, 200));
   EXPECT_EQ(layout.lineCount(), 2) << "newline breaks without wrapping";
+  struct Case {
+    const char* text;
+    float widthInWords;  // 0: no wrapping
+    int lines;
+  } cases[] = {{"", 0, 1}, {"one\n", 0, 2}, {"\n\n", 0, 3}, {"word ", 1.1f, 1}, {"word word ", 1.1f, 2}};
+  for (const auto& c : cases) {
+    layout.Build(c.text, Settings(TextAnchor::UpperLeft, c.widthInWords > 0), Rect(0, 0, word * c.widthInWords, 200));
+    EXPECT_EQ(layout.lineCount(), c.lines) << '"' << c.text << '"';
+  }
 }
 
 TEST_F(TextTest, AlignmentPlacesTheTextInsideTheBox) {
