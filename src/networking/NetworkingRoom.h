@@ -4,7 +4,6 @@
 // One exists while the client is in a room.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,6 @@
 #include "src/framework/lifetime/LifetimeCallback.h"
 #include "src/framework/units/Unit.h"
 #include "src/networking/RoomParameters.h"
-
-namespace Engine {
-template <class T>
-class Template;
-}
 
 namespace Gameplay::Networking {
 
