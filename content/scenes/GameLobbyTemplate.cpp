@@ -1,0 +1,46 @@
+#include "content/characters/CharacterTemplates.h"
+#include "content/palette/LobbyPalette.h"
+#include "content/scenes/MatchScenes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "src/match/GameLobby.h"
+#include "src/match/LobbyCharactersAbility.h"
+#include "src/match/LobbyCustomizeAbility.h"
+#include "src/match/LobbyPlayersAbility.h"
+#include "src/match/LobbyRoomSynchronizer.h"
+
+namespace Content {
+
+const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate() {
+  static const Engine::Template<Gameplay::GameLobby> lobbyTemplate(
+      "GameLobby", [](Engine::GameObject& root) -> Gameplay::GameLobby* {
+        // Abilities in this order: the characters ability indexes a character before the colour
+        // ability, which looks it up, hears of it.
+        Engine::GameObject::Create("Players", root.transform())->AddComponent<Gameplay::LobbyPlayersAbility>();
+        Engine::GameObject::Create("Room", root.transform())->AddComponent<Gameplay::LobbyRoomSynchronizer>();
+        auto* characters = Engine::GameObject::Create("Characters", root.transform())
+                               ->AddComponent<Gameplay::LobbyCharactersAbility>();
+        characters->characterTemplate = &GameWorld::Characters::CharacterTemplate();
+        characters->brainTemplate = &GameWorld::Characters::BrainTemplate();
+        characters->spectatorTemplate = &GameWorld::Characters::SpectatorTemplate();
+        characters->remoteControllerTemplate = &GameWorld::Characters::RemoteControllerTemplate();
+        auto* customize =
+            Engine::GameObject::Create("Customize", root.transform())->AddComponent<Gameplay::LobbyCustomizeAbility>();
+        customize->colors = LobbyPalette();
+        auto* lobby = root.AddComponent<Gameplay::GameLobby>();
+        lobby->menuSceneName = kMenuSceneName;
+        lobby->lobbySceneName = kLobbySceneName;
+        lobby->gameSceneName = kGameSceneName;
+        return lobby;
+      });
+  return lobbyTemplate;
+}
+
+void RegisterMatchScenes() {
+  GameWorld::Characters::RegisterCharacterTemplates();
+  Engine::SceneManager::Register(kMenuSceneName, [](Engine::Scene) { BuildMenuScene(); });
+  Engine::SceneManager::Register(kLobbySceneName, [](Engine::Scene) { BuildLobbyScene(); });
+  Engine::SceneManager::Register(kGameSceneName, [](Engine::Scene) { BuildGameScene(); });
+}
+
+}  // namespace Content

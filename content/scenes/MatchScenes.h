@@ -1,0 +1,29 @@
+#pragma once
+// The scenes the lobby moves between ("Menu", "Lobby", "Game") and the lobby object's template.
+#include "engine/core/Template.h"
+
+namespace Gameplay {
+class GameLobby;
+}
+
+namespace Content {
+
+inline constexpr const char* kMenuSceneName = "Menu";
+inline constexpr const char* kLobbySceneName = "Lobby";
+inline constexpr const char* kGameSceneName = "Game";
+
+// Registers the three scene builders. Idempotent.
+void RegisterMatchScenes();
+
+// The lobby object: GameLobby with its players, room, characters and colour abilities, the
+// palette and the character templates configured.
+const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate();
+
+// Scene pieces, exposed for tests.
+void BuildMenuScene();
+void BuildLobbyScene();
+void BuildGameScene();
+// Sets the scene light (direction, colour, ambient) the lit shaders read.
+void SetSceneLighting();
+
+}  // namespace Content

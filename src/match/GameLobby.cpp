@@ -1,0 +1,140 @@
+#include "src/match/GameLobby.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/LobbyCharacters.h"
+#include "src/match/LobbyPlayersAbility.h"
+#include "src/networking/MessageInfo.h"
+#include "src/networking/Network.h"
+#include "src/networking/NetworkView.h"
+#include "src/networking/NetworkingRoom.h"
+#include "src/networking/RpcNames.h"
+
+namespace Gameplay {
+
+using Networking::Network;
+using Networking::NetworkingRoom;
+
+VELLUMTIDE_LIFETIME_TYPE(GameLobby, Vellumtide::UnitFramework::Unit<GameLobby>,
+                         Vellumtide::LifetimeManagement::ILifetimePerceiver<NetworkingRoom>);
+
+GameLobby* GameLobby::instance_ = nullptr;
+bool GameLobby::needsInstance_ = true;
+
+struct GameLobbyStatics {
+  static void Reset() {
+    GameLobby::instance_ = nullptr;
+    GameLobby::needsInstance_ = true;
+  }
+  static void OnLoad() { Engine::Runtime::AddShutdownHook(Reset); }
+};
+ENGINE_ON_LOAD(GameLobbyStatics::OnLoad);
+
+GameLobby::GameLobby() = default;
+
+GameLobby::~GameLobby() {
+  if (instance_ == this) {
+    instance_ = nullptr;
+    needsInstance_ = true;
+  }
+}
+
+GameLobby* GameLobby::Instance() {
+  if (needsInstance_) {
+    instance_ = Engine::FindObjectOfType<GameLobby>(true);
+    needsInstance_ = instance_ == nullptr;
+  }
+  return instance_;
+}
+
+void GameLobby::SetState(GameState state) {
+  if (state == _state) return;
+  _state = state;
+  StateChanged.Invoke(this);
+}
+
+void GameLobby::Construct() {
+  Unit::Construct();
+  if (instance_ != nullptr && instance_ != this) {
+    // A second lobby (a scene built one again): the first one stays.
+    Engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  needsInstance_ = false;
+  isInstance_ = true;
+  Engine::DontDestroyOnLoad(gameObject());
+  // The view exists before the abilities initialise and register their calls on it.
+  view = std::make_unique<Networking::NetworkView>(static_cast<int>(Networking::NetworkViewIDs::GameLobby));
+}
+
+void GameLobby::Initialize() {
+  Unit::Initialize();
+  if (!isInstance_) return;
+  view->Register<>(
+      Networking::RpcNames::ReceiveStartGame, [this](const Networking::MessageInfo& info) { ReceiveStartGame(info); },
+      Networking::SenderRuleOf(Networking::RpcNames::ReceiveStartGame));
+}
+
+void GameLobby::Dispose() {
+  Unit::Dispose();
+  if (view) view->Unregister(Networking::RpcNames::ReceiveStartGame);
+}
+
+void GameLobby::Destroy() {
+  Unit::Destroy();
+  view.reset();
+}
+
+void GameLobby::StartGame() {
+  if (!Network::IsMasterClient()) {
+    Engine::Debug::LogError("Only master client is allowed to start game", this);
+    return;
+  }
+  if (_state != GameState::Lobby) {
+    Engine::Debug::LogError(std::string("Cannot start game from ") + ToString(_state), this);
+    return;
+  }
+  // Closed for good: a match in progress takes nobody new, also not after it ends.
+  Network::SetRoomOpen(false);
+  view->Rpc(Networking::RpcNames::ReceiveStartGame, Service::RpcTarget::All);
+}
+
+void GameLobby::ReceiveStartGame(const Networking::MessageInfo&) {
+  // The view's sender rule already dropped a call that does not come from the master client.
+  SetState(GameState::Game);
+  Network::LoadLevel(gameSceneName);
+  GameStarted.Invoke(this);
+}
+
+void GameLobby::PlayAgain() {
+  if (_state != GameState::Game) {
+    Engine::Debug::LogError(std::string("Cannot play again in ") + ToString(_state) + " state", this);
+    return;
+  }
+  if (auto* players = GetAbility<LobbyPlayersAbility>()) players->PlayAgain();
+  SetState(GameState::Lobby);
+  Network::LoadLevel(lobbySceneName);
+}
+
+void GameLobby::OnInitialized(NetworkingRoom* initialized) {
+  if (!isInstance_) return;
+  Engine::Debug::Log("Loading scene " + lobbySceneName, this);
+  SetState(GameState::Lobby);
+  room = initialized;
+  Network::LoadLevel(lobbySceneName);
+}
+
+void GameLobby::OnDisposed(NetworkingRoom* disposed) {
+  if (!isInstance_ || disposed != room) return;
+  room = nullptr;
+  DestroyAllCharacters();
+  Engine::SceneManager::LoadSceneAsync(menuSceneName);
+  SetState(GameState::Menu);
+}
+
+}  // namespace Gameplay

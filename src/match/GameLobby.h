@@ -1,0 +1,73 @@
+#pragma once
+// The long-lived lobby unit: follows the client from the menu into a room's lobby, into a match,
+// back into the lobby and out to the menu. Owns the scene transitions, the start and play-again
+// calls, and the lobby view (999) on which all lobby traffic travels.
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/units/Unit.h"
+#include "src/match/GameState.h"
+
+namespace Gameplay::Networking {
+class NetworkingRoom;
+class NetworkView;
+struct MessageInfo;
+}  // namespace Gameplay::Networking
+
+namespace Gameplay {
+
+class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
+                        public Vellumtide::LifetimeManagement::ILifetimePerceiver<Networking::NetworkingRoom> {
+ public:
+  GameLobby();
+  ~GameLobby() override;
+
+  // The lobby among the loaded objects (searched while none was found yet), or null.
+  static GameLobby* Instance();
+
+  GameState State() const { return _state; }
+  // Stores a new state and raises StateChanged; the same state changes nothing.
+  void SetState(GameState state);
+
+  // The master's start button.
+  void StartGame();
+  // The end-of-match screen's play-again button.
+  void PlayAgain();
+
+  // Raised on every client when a match starts, and after every change of state.
+  Engine::Event<GameLobby*> GameStarted;
+  Engine::Event<GameLobby*> StateChanged;
+
+  // The lobby view (999); null until the lobby is constructed.
+  Networking::NetworkView* View() const { return view.get(); }
+  Networking::NetworkingRoom* Room() const { return room; }
+
+  void OnInitialized(Networking::NetworkingRoom* initialized) override;
+  void OnDisposed(Networking::NetworkingRoom* disposed) override;
+
+  // Configuration (set before the object wakes).
+  std::string lobbySceneName = "Lobby";
+  std::string gameSceneName = "Game";
+  std::string menuSceneName = "Menu";
+
+ protected:
+  void Construct() override;
+  void Initialize() override;
+  void Dispose() override;
+  void Destroy() override;
+
+ private:
+  void ReceiveStartGame(const Networking::MessageInfo& info);
+
+  friend struct GameLobbyStatics;
+  static GameLobby* instance_;
+  static bool needsInstance_;
+  GameState _state = GameState::Menu;
+  std::unique_ptr<Networking::NetworkView> view;
+  Networking::NetworkingRoom* room = nullptr;
+  bool isInstance_ = false;
+};
+
+}  // namespace Gameplay

@@ -1,0 +1,218 @@
+#include "src/match/LobbyCharactersAbility.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "src/characters/Character.h"
+#include "src/characters/RemoteCharacterController.h"
+#include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/GameLobby.h"
+#include "src/match/LobbyCharacters.h"
+#include "src/match/LobbyLocation.h"
+#include "src/match/LobbyPlayersAbility.h"
+#include "src/networking/Network.h"
+#include "src/networking/NetworkCallbacks.h"
+#include "src/networking/NetworkObject.h"
+#include "src/networking/NetworkingPlayer.h"
+
+namespace Gameplay {
+
+using GameWorld::Characters::Character;
+using GameWorld::Characters::RemoteCharacterController;
+using Networking::Network;
+using Networking::NetworkCallbacks;
+using Vellumtide::LifetimeManagement::ILifetimePerceiver;
+using Vellumtide::LifetimeManagement::Lifetime;
+
+VELLUMTIDE_LIFETIME_TYPE(LobbyCharactersAbility, Vellumtide::UnitFramework::Ability<GameLobby>,
+                         ILifetimePerceiver<LobbyLocation>, ILifetimePerceiver<Character>);
+
+void DestroyAllCharacters() {
+  const std::vector<Character*> live = Lifetime::GetList<Character>().ToList();
+  for (Character* character : live) {
+    if (character != nullptr) Engine::Object::Destroy(character->gameObject());
+  }
+}
+
+LobbyCharactersAbility::LobbyCharactersAbility() = default;
+LobbyCharactersAbility::~LobbyCharactersAbility() = default;
+
+void LobbyCharactersAbility::Initialize() {
+  Ability::Initialize();
+  NetworkCallbacks::PlayerLeftRoom.Add(this, &LobbyCharactersAbility::OnPlayerLeftRoom);
+  NetworkCallbacks::MasterClientSwitched.Add(this, &LobbyCharactersAbility::OnMasterClientSwitched);
+  NetworkCallbacks::LeftRoom.Add(this, &LobbyCharactersAbility::OnLeftRoom);
+}
+
+void LobbyCharactersAbility::Dispose() {
+  Ability::Dispose();
+  NetworkCallbacks::PlayerLeftRoom.Remove(this, &LobbyCharactersAbility::OnPlayerLeftRoom);
+  NetworkCallbacks::MasterClientSwitched.Remove(this, &LobbyCharactersAbility::OnMasterClientSwitched);
+  NetworkCallbacks::LeftRoom.Remove(this, &LobbyCharactersAbility::OnLeftRoom);
+}
+
+Character* LobbyCharactersAbility::FindCharacter(int actor) const {
+  auto found = characters.find(actor);
+  return found != characters.end() ? found->second : nullptr;
+}
+
+void LobbyCharactersAbility::OnInitialized(LobbyLocation* lobbyLocation) {
+  location = lobbyLocation;
+  if (characterTemplate == nullptr) {
+    Engine::Debug::LogError("The lobby has no character template", this);
+    return;
+  }
+  if (lobbyLocation->table == nullptr) {
+    Engine::Debug::LogError("The lobby location has no table", lobbyLocation);
+    return;
+  }
+  const Engine::Bounds bounds = lobbyLocation->table->bounds();
+  const Engine::Vector3 spawn = LobbySpawnPoint(Network::LocalActor(), bounds.center, bounds.extents.z);
+  const std::int64_t request = Network::Instantiate(characterTemplate->name(), spawn, Engine::Quaternion(1, 0, 0, 0));
+  if (request <= 0) {
+    Engine::Debug::LogError("Cannot create the local character", this);
+    return;
+  }
+  // The copy comes back through the service like everyone else's; it is completed then.
+  pendingRequest = request;
+}
+
+void LobbyCharactersAbility::OnDisposed(LobbyLocation* lobbyLocation) {
+  if (location == lobbyLocation) location = nullptr;
+}
+
+void LobbyCharactersAbility::OnInitialized(Character* character) {
+  Networking::NetworkObject* view = character->View();
+  if (view == nullptr) {
+    Engine::Debug::LogError("Characters without a networked view are not supported and are disabled", character);
+    character->gameObject()->SetActive(false);
+    return;
+  }
+  if (characters.size() >= kMaxCharacters && characters.count(view->Owner()) == 0) {
+    Engine::Debug::LogError("Too many characters, ignoring one of " + std::to_string(view->Owner()), character);
+    return;
+  }
+  characters[view->Owner()] = character;
+  if (auto* players = Unit() != nullptr ? Unit()->GetAbility<LobbyPlayersAbility>() : nullptr) {
+    std::string ownerUserId;
+    for (const Service::PlayerInfo& member : Network::Players()) {
+      if (member.actor == view->Owner()) ownerUserId = member.userId;
+    }
+    for (const auto& [actor, model] : players->Players()) {
+      if (model == nullptr) continue;
+      // By user id as the room publishes it; by actor number in a room that does not.
+      const bool same = !ownerUserId.empty() ? model->userId == ownerUserId : actor == view->Owner();
+      if (same) {
+        model->character = character;
+        break;
+      }
+    }
+  }
+  if (view->IsMine() && pendingRequest != 0 && view->Info().requestId == pendingRequest) {
+    pendingRequest = 0;
+    playerCharacter = character;
+    CompleteLocalCharacter(*character);
+  }
+  if (character != playerCharacter) AttachRemoteController(*character);
+  Engine::DontDestroyOnLoad(character->gameObject());
+}
+
+void LobbyCharactersAbility::CompleteLocalCharacter(Character& character) {
+  Engine::Transform* body = character.transform();
+  if (location != nullptr && location->table != nullptr) {
+    Engine::Vector3 facing = location->table->transform()->position() - body->position();
+    facing.y = 0.0f;
+    if (facing.x != 0.0f || facing.z != 0.0f) body->set_rotation(Engine::Quat::LookRotation(facing));
+  }
+  if (addLightAbility) addLightAbility(character);
+  if (addInteractAbility) addInteractAbility(character);
+  if (spectatorTemplate != nullptr) spectatorTemplate->InstantiateObject(body);
+  if (brainTemplate != nullptr) brainTemplate->InstantiateObject(body);
+}
+
+void LobbyCharactersAbility::AttachRemoteController(Character& character) {
+  RemoteCharacterController::ConstructorCharacter = &character;
+  if (remoteControllerTemplate != nullptr) {
+    remoteControllerTemplate->InstantiateObject(character.transform());
+  } else {
+    Engine::GameObject::Create("RemoteCharacterController", character.transform())
+        ->AddComponent<RemoteCharacterController>();
+  }
+  // The controller takes the character when it is built; never leave a stale slot behind.
+  RemoteCharacterController::ConstructorCharacter = nullptr;
+}
+
+void LobbyCharactersAbility::OnDisposed(Character* character) {
+  for (auto it = characters.begin(); it != characters.end(); ++it) {
+    if (it->second != character) continue;
+    characters.erase(it);
+    break;
+  }
+  if (playerCharacter == character) playerCharacter = nullptr;
+}
+
+void LobbyCharactersAbility::OnPlayerLeftRoom(const Service::PlayerInfo& player) {
+  std::string line = "Player " + player.nickname + " disconnected: ";
+  auto found = characters.find(player.actor);
+  if (found == characters.end()) {
+    Engine::Debug::Log(line + "already destroyed", this);
+    return;
+  }
+  Character* character = found->second;
+  characters.erase(found);
+  if (character == nullptr || character->IsDestroyRequested() || character->gameObject()->IsDestroyRequested()) {
+    Engine::Debug::Log(line, this);
+    return;
+  }
+  const GameLobby* lobby = Unit();
+  const GameState state = lobby != nullptr ? lobby->State() : GameState::Menu;
+  switch (state) {
+    case GameState::Lobby:
+      pendingCleanups.push_back(player.actor);
+      FlushPendingCleanups();
+      Engine::Debug::Log(line + "destroying in lobby", this);
+      return;
+    case GameState::Menu:
+      Engine::Debug::Log(line + "not implemented", this);
+      return;
+    case GameState::Game:
+      // Roles arrive with the match rules; until then every character is of unknown type.
+      Engine::Debug::LogError("Unknown player type", character);
+      Engine::Debug::Log(line + "not implemented", this);
+      return;
+  }
+}
+
+void LobbyCharactersAbility::OnMasterClientSwitched(const Service::PlayerInfo&) {
+  FlushPendingCleanups();
+}
+
+void LobbyCharactersAbility::FlushPendingCleanups() {
+  // The service lets only the master client remove another player's objects; when the master
+  // itself left, the next master does it once it is switched.
+  if (!Network::IsMasterClient()) {
+    if (pendingCleanups.size() > kMaxCharacters) pendingCleanups.erase(pendingCleanups.begin());
+    return;
+  }
+  for (int actor : pendingCleanups) Network::DestroyPlayerObjects(actor);
+  pendingCleanups.clear();
+}
+
+void LobbyCharactersAbility::OnLeftRoom() {
+  pendingCleanups.clear();
+  pendingRequest = 0;
+}
+
+void LobbyCharactersAbility::OnGameEnded() {
+  if (playerCharacter == nullptr) return;
+  if (Networking::NetworkObject* view = playerCharacter->View()) Network::Destroy(view->ViewId());
+}
+
+}  // namespace Gameplay

@@ -1,0 +1,81 @@
+#pragma once
+// The players' characters from the lobby scene to the end of a match: places the local one
+// around the table as a networked object, indexes every character by its owner, links them to
+// the player models, keeps other players' copies passive, and cleans up after those who leave.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/units/Ability.h"
+
+namespace Engine {
+class TemplateBase;
+}
+namespace Service {
+struct PlayerInfo;
+}
+namespace GameWorld::Characters {
+class Character;
+}
+
+namespace Gameplay {
+
+class GameLobby;
+class LobbyLocation;
+
+class LobbyCharactersAbility final
+    : public Vellumtide::UnitFramework::Ability<GameLobby>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<LobbyLocation>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Characters::Character> {
+ public:
+  using Character = GameWorld::Characters::Character;
+  static constexpr std::size_t kMaxCharacters = 64;
+
+  LobbyCharactersAbility();
+  ~LobbyCharactersAbility() override;
+
+  const std::map<int, Character*>& Characters() const { return characters; }
+  Character* PlayerCharacter() const { return playerCharacter; }
+  Character* FindCharacter(int actor) const;
+
+  void OnInitialized(LobbyLocation* location) override;
+  void OnDisposed(LobbyLocation* location) override;
+  void OnInitialized(Character* character) override;
+  void OnDisposed(Character* character) override;
+
+  // The match object's end (any winner): the local character goes on every client.
+  void OnGameEnded();
+
+  // Configuration. The character template's name is the one it is created under on the network.
+  const Engine::TemplateBase* characterTemplate = nullptr;
+  const Engine::TemplateBase* brainTemplate = nullptr;
+  const Engine::TemplateBase* spectatorTemplate = nullptr;
+  const Engine::TemplateBase* remoteControllerTemplate = nullptr;
+  // Vision and interaction are added to the local character by these, once they exist.
+  std::function<void(Character&)> addLightAbility;
+  std::function<void(Character&)> addInteractAbility;
+
+ protected:
+  void Initialize() override;
+  void Dispose() override;
+
+ private:
+  void OnPlayerLeftRoom(const Service::PlayerInfo& player);
+  void OnMasterClientSwitched(const Service::PlayerInfo& player);
+  void OnLeftRoom();
+  void CompleteLocalCharacter(Character& character);
+  void AttachRemoteController(Character& character);
+  void FlushPendingCleanups();
+
+  std::map<int, Character*> characters;
+  Character* playerCharacter = nullptr;
+  LobbyLocation* location = nullptr;
+  // The network request of the local character not yet reported back.
+  std::int64_t pendingRequest = 0;
+  // Players whose objects must go but could only be removed by the master client.
+  std::vector<int> pendingCleanups;
+};
+
+}  // namespace Gameplay

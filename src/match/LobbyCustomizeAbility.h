@@ -1,0 +1,77 @@
+#pragma once
+// Gives every player a distinct palette colour: the master client assigns and broadcasts
+// (buffered, so later arrivals learn every assignment), every client paints the characters.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/math/Color.h"
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/units/Ability.h"
+
+namespace GameWorld::Characters {
+class Character;
+}
+namespace Gameplay::Networking {
+struct MessageInfo;
+}
+
+namespace Gameplay {
+
+class GameLobby;
+class LobbyCharactersAbility;
+
+struct ColorPair {
+  int ownerID = 0;
+  int colorIndex = 0;
+  GameWorld::Characters::Character* character = nullptr;
+};
+
+class LobbyCustomizeAbility final
+    : public Vellumtide::UnitFramework::Ability<GameLobby>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Characters::Character> {
+ public:
+  using Character = GameWorld::Characters::Character;
+  // Assignments arrive from the network; more than a room's members are never kept.
+  static constexpr std::size_t kMaxPairs = 64;
+
+  LobbyCustomizeAbility();
+  ~LobbyCustomizeAbility() override;
+
+  // The local player asks for a palette colour (exact match of all four components).
+  void RequestColor(const Engine::Color& color);
+
+  // By the character's view owner: white and false for a character without a view.
+  bool TryGetColor(const Character* character, Engine::Color& color) const;
+  // The owner's palette colour and true, or grey and false without an assignment.
+  bool TryGetColor(int ownerActor, Engine::Color& color) const;
+
+  Engine::Event<LobbyCustomizeAbility*> ColorsChanged;
+
+  const std::vector<ColorPair>& ColorPairs() const { return colorPairs; }
+
+  void OnInitialized(Character* character) override;
+  void OnDisposed(Character* character) override;
+
+  // Configuration: the palette; a colour is known by its index.
+  std::vector<Engine::Color> colors;
+
+ protected:
+  void Construct() override;
+  void Initialize() override;
+  void Dispose() override;
+
+ private:
+  void RequestGameLobbyColor(int owner, std::uint8_t target);
+  void SetGameLobbyColor(int owner, std::uint8_t index);
+  void OnLeftRoom();
+  ColorPair* FindPair(int owner);
+  const ColorPair* FindPair(int owner) const;
+  bool IndexUsed(int index) const;
+  static void Paint(Character& character, const Engine::Color& color);
+
+  std::vector<ColorPair> colorPairs;
+  LobbyCharactersAbility* charactersAbility = nullptr;
+};
+
+}  // namespace Gameplay

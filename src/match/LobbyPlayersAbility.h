@@ -1,0 +1,63 @@
+#pragma once
+// The room's members as player models, kept across scene loads, and the rules for who comes
+// back to the lobby after a match.
+#include <cstdint>
+#include <map>
+
+#include "src/framework/units/Ability.h"
+
+namespace Engine {
+template <class T>
+class Template;
+}
+namespace Service {
+struct PlayerInfo;
+}
+namespace Gameplay::Networking {
+class NetworkingPlayer;
+struct MessageInfo;
+}  // namespace Gameplay::Networking
+
+namespace Gameplay {
+
+class GameLobby;
+
+class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<GameLobby> {
+ public:
+  // Rooms hold at most this many members; a roster never grows past it.
+  static constexpr std::size_t kMaxPlayers = 64;
+
+  LobbyPlayersAbility();
+  ~LobbyPlayersAbility() override;
+
+  Networking::NetworkingPlayer* CurrentPlayer() const { return currentPlayer; }
+  const std::map<int, Networking::NetworkingPlayer*>& Players() const { return players; }
+  Networking::NetworkingPlayer* FindPlayer(int actor) const;
+
+  // Tells every client that the local player stays for another match.
+  void PlayAgain();
+
+  // The match object's end (any winner): everyone still in the game is marked as not yet back.
+  void OnGameEnded();
+
+  // Configuration: the player model's template (a plain one when null).
+  const Engine::Template<Networking::NetworkingPlayer>* networkingPlayerTemplate = nullptr;
+
+ protected:
+  void Initialize() override;
+  void Dispose() override;
+
+ private:
+  void OnJoinedRoom();
+  void OnLeftRoom();
+  void OnPlayerEnteredRoom(const Service::PlayerInfo& player);
+  void OnPlayerLeftRoom(const Service::PlayerInfo& player);
+  void OnGameStarted(GameLobby* lobby);
+  void ReceivePlayAgain(int id, const Networking::MessageInfo& info);
+  void RemoveFromGame(Networking::NetworkingPlayer* player);
+
+  Networking::NetworkingPlayer* currentPlayer = nullptr;
+  std::map<int, Networking::NetworkingPlayer*> players;
+};
+
+}  // namespace Gameplay

@@ -1,0 +1,47 @@
+#pragma once
+// Keeps every client's room parameters equal to the master client's: a newcomer asks once,
+// the master answers it alone, and later changes on the master go to all others.
+#include <cstdint>
+#include <vector>
+
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/units/Ability.h"
+
+namespace Gameplay::Networking {
+class NetworkingRoom;
+class RoomParameterBase;
+struct MessageInfo;
+}  // namespace Gameplay::Networking
+
+namespace Gameplay {
+
+class GameLobby;
+
+class LobbyRoomSynchronizer final
+    : public Vellumtide::UnitFramework::Ability<GameLobby>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<Networking::NetworkingRoom> {
+ public:
+  LobbyRoomSynchronizer();
+  ~LobbyRoomSynchronizer() override;
+
+  void OnInitialized(Networking::NetworkingRoom* initialized) override;
+  void OnDisposed(Networking::NetworkingRoom* disposed) override;
+
+  Networking::NetworkingRoom* Room() const { return room; }
+
+ protected:
+  void Initialize() override;
+  void Dispose() override;
+
+ private:
+  void OnRoomDataRequested(const Networking::MessageInfo& info);
+  void OnRoomDataReceived(const std::vector<std::uint8_t>& bytes);
+  void OnParameterChanged(Networking::RoomParameterBase* parameter);
+  void Unsubscribe();
+
+  Networking::NetworkingRoom* room = nullptr;
+  // The parameters whose change handler is ours, with the handler's token.
+  std::vector<std::pair<Networking::RoomParameterBase*, std::uint64_t>> subscribed;
+};
+
+}  // namespace Gameplay
