@@ -80,6 +80,7 @@ TEST_F(RoomsTest, CreateJoinLeaveWithActorNumbersNeverReused) {
 
   TestClient& c = JoinRoom("Cid", "QWE234");
   EXPECT_EQ(c.client.LocalActor(), 3);
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("playerEntered 3"); }));
   EXPECT_EQ(a.client.Players().size(), 2u);
 }
 
