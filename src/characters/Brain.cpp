@@ -1,0 +1,19 @@
+#include "src/characters/Brain.h"
+
+#include "src/characters/Character.h"
+#include "src/framework/lifetime/LifetimeType.h"
+
+namespace Gameplay::Player {
+
+using Vellumtide::UnitFramework::Unit;
+VELLUMTIDE_LIFETIME_TYPE(Brain, Unit<Brain>);
+
+Brain::~Brain() = default;
+
+void Brain::Construct() {
+  // The body is known before the abilities construct.
+  _body = GetComponentInParent<GameWorld::Characters::Character>(true);
+  Unit::Construct();
+}
+
+}  // namespace Gameplay::Player

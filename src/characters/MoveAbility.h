@@ -1,0 +1,55 @@
+#pragma once
+// Walking: one step per move input, at the room's player speed, with footstep sounds and the
+// walking parameter of the character's animator.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "src/characters/CharacterAbility.h"
+#include "src/framework/lifetime/ILifetime.h"
+
+namespace Engine {
+class AudioSource;
+class AudioClip;
+}  // namespace Engine
+namespace Gameplay::Networking {
+class PlayerSpeedParameter;
+class RoomParameterBase;
+}  // namespace Gameplay::Networking
+
+namespace GameWorld::Characters {
+
+class RenderAbility;
+
+class MoveAbility
+    : public CharacterAbility,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<Gameplay::Networking::PlayerSpeedParameter> {
+ public:
+  ~MoveAbility() override;
+
+  // Configured on the template.
+  float walkSpeed = 2.0f;  // until the room's speed parameter is registered
+  Engine::AudioSource* audioSource = nullptr;
+  std::vector<std::shared_ptr<Engine::AudioClip>> audioClips;
+  float stepDelay = 0.4f;
+
+  Gameplay::Networking::PlayerSpeedParameter* speedParameter = nullptr;
+  RenderAbility* viewAbility = nullptr;
+  float stepCooldown = 0.0f;
+
+  // One walking step of this frame.
+  void SetMove(Engine::Vector3 direction);
+
+  void OnInitialized(Gameplay::Networking::PlayerSpeedParameter* parameter) override;
+  void OnDisposed(Gameplay::Networking::PlayerSpeedParameter* parameter) override;
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  void OnSpeedChanged(Gameplay::Networking::RoomParameterBase* parameter);
+  void PlayFootstep(float inputLength);
+};
+
+}  // namespace GameWorld::Characters
