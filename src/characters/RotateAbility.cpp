@@ -13,12 +13,6 @@ VELLUMTIDE_LIFETIME_TYPE(RotateAbility, CharacterAbility);
 
 RotateAbility::~RotateAbility() = default;
 
-void RotateAbility::Construct() {
-  CharacterAbility::Construct();
-  // Until the first input the body keeps the facing it was created with.
-  if (Character* body = Unit()) targetRotation = body->transform()->rotation();
-}
-
 void RotateAbility::OnActivated() {
   CharacterAbility::OnActivated();
   // The move direction, not the look direction: the body faces where it walks.
@@ -34,8 +28,11 @@ void RotateAbility::SetRotation(Engine::Vector3 direction) {
   Character* body = Unit();
   if (body == nullptr) return;
   const Engine::Vector3 clamped = Engine::Vec::ClampMagnitude(direction, 1.0f);
-  if (Engine::Vec::SqrMagnitude(clamped) > 0.0f)
+  if (Engine::Vec::SqrMagnitude(clamped) > 0.0f) {
     targetRotation = Engine::Quat::LookRotation(clamped, Engine::kVectorUp);
+    hasTarget = true;
+  }
+  if (!hasTarget) return;
   Engine::Transform* t = body->transform();
   t->set_rotation(Engine::Quat::Slerp(t->rotation(), targetRotation, Engine::Time::deltaTime() * rotateSpeed));
 }

@@ -11,12 +11,14 @@ class RotateAbility : public CharacterAbility {
 
   float rotateSpeed = 10.0f;  // configured: turning rate factor per second
   Engine::Quaternion targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // False until the first non-zero direction: before it the body keeps the facing it was given
+  // (the lobby turns a new character toward the table).
+  bool hasTarget = false;
 
   // One turning step of this frame.
   void SetRotation(Engine::Vector3 direction);
 
  protected:
-  void Construct() override;
   void OnActivated() override;
   void OnDeactivated() override;
 };

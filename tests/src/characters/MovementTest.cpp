@@ -128,6 +128,13 @@ TEST_F(MovementTest, TurningEasesTowardTheLastNonZeroDirection) {
   EXPECT_LT(Engine::Quat::Angle(character->transform()->rotation(), target), 1.0f);
 }
 
+TEST_F(MovementTest, ANewCharacterKeepsTheFacingItWasGivenUntilItFirstMoves) {
+  const Engine::Quaternion towardTable = Engine::Quat::Euler(0.0f, 135.0f, 0.0f);
+  character->transform()->set_rotation(towardTable);
+  for (int i = 0; i < 10; ++i) input->SetMovetDirection(Vector3(0.0f));
+  EXPECT_TRUE(Engine::Quat::SameRotation(character->transform()->rotation(), towardTable, 1e-2f));
+}
+
 // Records the buttons in the order they arrive.
 struct ButtonRecorder {
   std::string presses;
