@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UINodeCache.h"
 #include "engine/ui/UISystem.h"
 
 namespace Engine {
@@ -28,18 +29,23 @@ void InstallHooks() {
   Runtime::AddHook(
       FramePhase::BeforeRender,
       [] {
+        // Headless runs (bots, servers) skip the second pass: nothing is drawn.
+        if (!UISystem::drawing()) return;
         UISystem::Refresh();
         UISystem::Draw();
       },
       100);
-  Runtime::AddShutdownHook([] { UISystem::Reset(); });
+  Runtime::AddShutdownHook([] {
+    UISystem::Reset();
+    UINodeCache::Clear();
+  });
 }
 ENGINE_ON_LOAD(InstallHooks);
 
 }  // namespace
 
 RectTransform* Canvas::rectTransform() const {
-  return gameObject()->GetComponent<RectTransform>();
+  return UINodeCache::Get(gameObject()).rect;
 }
 
 void Canvas::set_scaleFactor(float value) {
@@ -50,21 +56,32 @@ void Canvas::set_scaleFactor(float value) {
   scaleFactor_ = value;
 }
 
+namespace {
+// The nearest canvas above `t` (itself excluded), through the cache.
+Canvas* CanvasAbove(const Transform* t) {
+  for (const Transform* p = t->parent(); p != nullptr; p = p->parent())
+    if (Canvas* c = UINodeCache::Get(p->gameObject()).canvas) return c;
+  return nullptr;
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
-  Transform* p = transform()->parent();
-  return p == nullptr || p->gameObject()->GetComponentInParent<Canvas>() == nullptr;
+  return CanvasAbove(transform()) == nullptr;
 }
 
 Canvas* Canvas::rootCanvas() {
   Canvas* c = this;
-  while (!c->isRootCanvas()) c = c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>();
+  while (Canvas* above = CanvasAbove(c->transform())) c = above;
   return c;
 }
 
 int Canvas::renderOrder() const {
   const Canvas* c = this;
-  while (!c->isRootCanvas() && !c->overrideSorting_)
-    c = c->transform()->parent()->gameObject()->GetComponentInParent<Canvas>();
+  while (!c->overrideSorting_) {
+    const Canvas* above = CanvasAbove(c->transform());
+    if (above == nullptr) break;
+    c = above;
+  }
   return c->sortingOrder_;
 }
 
@@ -127,17 +144,12 @@ void CanvasGroup::set_alpha(float value) {
 CanvasGroup::Effect CanvasGroup::Resolve(const GameObject* go) {
   Effect e;
   for (const Transform* t = go ? go->transform() : nullptr; t != nullptr; t = t->parent()) {
-    const GameObject* o = t->gameObject();
-    bool stop = false;
-    for (std::size_t i = 0; i < o->componentCount(); ++i) {
-      auto* g = dynamic_cast<CanvasGroup*>(o->GetComponentAt(i));
-      if (g == nullptr || !g->enabled()) continue;
-      e.alpha *= g->alpha_;
-      e.interactable = e.interactable && g->interactable;
-      e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
-      stop = stop || g->ignoreParentGroups;
-    }
-    if (stop) break;
+    CanvasGroup* g = UINodeCache::Get(t->gameObject()).group;
+    if (g == nullptr || !g->enabled()) continue;
+    e.alpha *= g->alpha_;
+    e.interactable = e.interactable && g->interactable;
+    e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
+    if (g->ignoreParentGroups) break;
   }
   return e;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UINodeCache.h"
 
 namespace Engine {
 namespace LayoutUtility {
@@ -29,32 +30,29 @@ float Ask(const ILayoutElement* e, Kind kind, int axis) {
 // Highest priority wins; among equal priorities the largest opinion.
 float Property(const RectTransform* rect, Kind kind, int axis, float fallback) {
   if (rect == nullptr) return fallback;
-  const GameObject* go = rect->gameObject();
+  const UINode& node = UINodeCache::Get(rect->gameObject());
   float value = fallback;
   int priority = std::numeric_limits<int>::min();
-  for (std::size_t i = 0; i < go->componentCount(); ++i) {
-    Component* c = go->GetComponentAt(i);
-    if (!c->IsComponentEnabled()) continue;
-    float v = -1.0f;
-    int p = 0;
-    if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
-      v = Ask(e, kind, axis);
-      p = e->layoutPriority();
-    } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-      // Graphics offer their natural size as preferred and nothing as minimum.
-      const Vector2 natural = g->NaturalSize();
-      if (natural.x < 0.0f) continue;
-      v = kind == Kind::Preferred ? natural[axis] : (kind == Kind::Min ? 0.0f : -1.0f);
-    } else {
-      continue;
-    }
-    if (v < 0.0f) continue;
+  auto offer = [&](float v, int p) {
+    if (v < 0.0f) return;
     if (p > priority) {
       priority = p;
       value = v;
     } else if (p == priority && v > value) {
       value = v;
     }
+  };
+  for (int i = 0; i < node.elementCount; ++i) {
+    if (!node.elementOwners[i]->IsComponentEnabled()) continue;
+    offer(Ask(node.elements[i], kind, axis), node.elements[i]->layoutPriority());
+  }
+  for (int i = 0; i < node.graphicCount; ++i) {
+    const Graphic* g = node.graphics[i];
+    if (!g->enabled()) continue;
+    // Graphics offer their natural size as preferred and nothing as minimum.
+    const Vector2 natural = g->NaturalSize();
+    if (natural.x < 0.0f) continue;
+    offer(kind == Kind::Preferred ? natural[axis] : (kind == Kind::Min ? 0.0f : -1.0f), 0);
   }
   return value;
 }
@@ -71,7 +69,7 @@ float GetFlexibleSize(const RectTransform* rect, int axis) {
   return Property(rect, Kind::Flexible, axis, 0.0f);
 }
 bool IgnoresLayout(const RectTransform* rect) {
-  auto* e = rect->gameObject()->GetComponent<LayoutElement>();
+  const LayoutElement* e = UINodeCache::Get(rect->gameObject()).layoutElement;
   return e != nullptr && e->enabled() && e->ignoreLayout;
 }
 
@@ -99,15 +97,16 @@ bool Live(const Component* c) {
   return c->IsComponentEnabled() && c->gameObject()->activeInHierarchy();
 }
 
-// Children first, so a group sees its children's sizes.
+// Children first, so a group sees its children's sizes. The node is copied: a layout call may
+// change the object's components, which rebuilds its cache entry.
 void CalculateInputs(Transform* t, int axis) {
   if (!t->gameObject()->activeInHierarchy()) return;
   for (int i = 0; i < t->childCount(); ++i) CalculateInputs(t->GetChild(i), axis);
-  GameObject* go = t->gameObject();
-  for (std::size_t i = 0; i < go->componentCount(); ++i) {
-    Component* c = go->GetComponentAt(i);
-    auto* e = dynamic_cast<ILayoutElement*>(c);
-    if (e == nullptr || !Live(c)) continue;
+  const UINode node = UINodeCache::Get(t->gameObject());
+  for (int i = 0; i < node.elementCount; ++i) {
+    Component* c = node.elementOwners[i];
+    ILayoutElement* e = node.elements[i];
+    if (!Live(c)) continue;
     Lifecycle::Guard(c, [&] {
       if (axis == 0) {
         e->CalculateLayoutInputHorizontal();
@@ -120,13 +119,13 @@ void CalculateInputs(Transform* t, int axis) {
 
 // Parents first, self controllers before the others on the same object.
 void SetLayouts(Transform* t, int axis) {
-  GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
+  if (!t->gameObject()->activeInHierarchy()) return;
+  const UINode node = UINodeCache::Get(t->gameObject());
   for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t i = 0; i < go->componentCount(); ++i) {
-      Component* c = go->GetComponentAt(i);
-      auto* l = dynamic_cast<ILayoutController*>(c);
-      if (l == nullptr || !Live(c) || l->isSelfController() != (pass == 0)) continue;
+    for (int i = 0; i < node.controllerCount; ++i) {
+      Component* c = node.controllerOwners[i];
+      ILayoutController* l = node.controllers[i];
+      if (!Live(c) || l->isSelfController() != (pass == 0)) continue;
       Lifecycle::Guard(c, [&] {
         if (axis == 0) {
           l->SetLayoutHorizontal();

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UINodeCache.h"
 
 namespace Engine {
 
@@ -19,7 +20,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   for (int i = 0; i < t->childCount(); ++i) {
     GameObject* child = t->GetChild(i)->gameObject();
     if (!child->activeInHierarchy()) continue;
-    auto* rt = child->GetComponent<RectTransform>();
+    RectTransform* rt = UINodeCache::Get(child).rect;
     if (rt == nullptr || LayoutUtility::IgnoresLayout(rt)) continue;
     if (children_.size() >= kMaxChildren) {
       Debug::LogWarning("LayoutGroup: too many children; the rest are not laid out", this);

@@ -4,18 +4,26 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UINodeCache.h"
 
 namespace Engine {
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (go == nullptr) return nullptr;
-  if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+  if (auto* rt = UINodeCache::Get(go).rect) return rt;
   return go->AddComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
   Transform* p = transform()->parent();
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  if (p == nullptr) return nullptr;
+  if (p == parentFor_) {
+    if (RectTransform* cached = parentRect_.get()) return cached;
+  }
+  RectTransform* found = UINodeCache::Get(p->gameObject()).rect;
+  parentRect_.reset(found);
+  parentFor_ = found ? p : nullptr;  // a parent without one is asked again next time
+  return found;
 }
 
 void RectTransform::SyncFromTransform() const {
@@ -102,9 +110,16 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  const Rect pr = parentRect();
+  const RectTransform* p = parentRectTransform();
+  const unsigned parentVersion = p ? p->version_ : 0;
+  if (rectVersion_ == version_ && rectParent_ == p && rectParentVersion_ == parentVersion) return rectCache_;
+  const Rect pr = p ? p->rect() : Rect();
   const Vector2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-  return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+  rectCache_ = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+  rectVersion_ = version_;
+  rectParent_ = p;
+  rectParentVersion_ = parentVersion;
+  return rectCache_;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
@@ -175,7 +190,7 @@ void RectTransform::Apply() {
   hasWritten_ = true;
   // Children hang off this rectangle; the count is read each step in case a child goes.
   for (int i = 0; i < t->childCount(); ++i) {
-    if (auto* child = t->GetChild(i)->gameObject()->GetComponent<RectTransform>()) {
+    if (auto* child = UINodeCache::Get(t->GetChild(i)->gameObject()).rect) {
       child->SyncFromTransform();
       ++child->version_;
       child->Apply();

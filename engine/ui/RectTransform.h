@@ -6,6 +6,7 @@
 // matrices, hit tests and drawing all go through the ordinary transform. A move made through
 // the Transform is read back into anchoredPosition.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "engine/math/Rect.h"
 
@@ -71,6 +72,14 @@ class RectTransform final : public Component {
   mutable Vector2 written_{0.0f};
   mutable bool hasWritten_ = false;
   unsigned version_ = 1;
+  // Caches: the parent's RectTransform (checked against the current parent transform and its
+  // handle), and rect() for the current own and parent versions.
+  mutable Ref<RectTransform> parentRect_;
+  mutable const Transform* parentFor_ = nullptr;
+  mutable Rect rectCache_;
+  mutable unsigned rectVersion_ = 0;
+  mutable unsigned rectParentVersion_ = 0;
+  mutable const RectTransform* rectParent_ = nullptr;
 };
 
 // Screen <-> rectangle conversions for overlay canvases (world space is screen pixels).

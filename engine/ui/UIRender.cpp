@@ -128,8 +128,12 @@ void InputField::DrawCaret() const {
   }
 }
 
+bool UISystem::drawing() {
+  return Graphics::initialized() && !Graphics::isNull();
+}
+
 void UISystem::Draw() {
-  if (!Graphics::initialized() || Graphics::isNull()) return;
+  if (!drawing()) return;
   bool clipped = false;
   Rect clip;
   for (const UIElement& e : elements()) {

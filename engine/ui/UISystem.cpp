@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UINodeCache.h"
 
 namespace Engine {
 namespace {
@@ -47,34 +48,28 @@ void Collect(Transform* t, Inherited in, bool isRoot) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
   State& s = S();
-  Graphic* graphics[8];
-  int graphicCount = 0;
-  for (std::size_t i = 0; i < go->componentCount(); ++i) {
-    Component* c = go->GetComponentAt(i);
-    if (auto* canvas = dynamic_cast<Canvas*>(c)) {
-      if (!canvas->enabled()) continue;
-      if (isRoot || canvas->overrideSorting()) {
-        in.canvas = canvas;
-        in.sortingOrder = canvas->sortingOrder();
-      }
-    } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-      if (!group->enabled()) continue;
-      if (group->ignoreParentGroups) {
-        in.alpha = 1.0f;
-        in.blocks = true;
-      }
-      in.alpha *= group->alpha();
-      in.blocks = in.blocks && group->blocksRaycasts;
-    } else if (auto* mask = dynamic_cast<RectMask2D*>(c)) {
-      if (!mask->enabled()) continue;
-      const Rect r = RectTransform::Of(go)->worldRect();
-      in.clip = in.clipped ? Intersect(in.clip, r) : r;
-      in.clipped = true;
-    } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-      if (g->enabled() && graphicCount < 8) graphics[graphicCount++] = g;
-    }
+  const UINode& node = UINodeCache::Get(go);
+  if (Canvas* canvas = node.canvas; canvas && canvas->enabled() && (isRoot || canvas->overrideSorting())) {
+    in.canvas = canvas;
+    in.sortingOrder = canvas->sortingOrder();
   }
+  if (CanvasGroup* group = node.group; group && group->enabled()) {
+    if (group->ignoreParentGroups) {
+      in.alpha = 1.0f;
+      in.blocks = true;
+    }
+    in.alpha *= group->alpha();
+    in.blocks = in.blocks && group->blocksRaycasts;
+  }
+  if (RectMask2D* mask = node.mask; mask && mask->enabled() && node.rect) {
+    const Rect r = node.rect->worldRect();
+    in.clip = in.clipped ? Intersect(in.clip, r) : r;
+    in.clipped = true;
+  }
+  Graphic* const* graphics = node.graphics;
+  const int graphicCount = node.graphicCount;
   for (int i = 0; i < graphicCount; ++i) {
+    if (!graphics[i]->enabled()) continue;
     if (s.elements.size() >= UISystem::kMaxElements) {
       if (!s.overflowLogged) Debug::LogWarning("UI: too many graphics; the rest are not drawn");
       s.overflowLogged = true;
@@ -122,6 +117,7 @@ void UISystem::ScreenSize(int& width, int& height) {
 
 void UISystem::Refresh() {
   State& s = S();
+  UINodeCache::Prune();
   int w = 0, h = 0;
   ScreenSize(w, h);
   // Copy: a layout callback may enable or disable canvases.

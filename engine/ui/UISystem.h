@@ -36,6 +36,8 @@ class UISystem {
   static const std::vector<UIElement>& elements();
   // Submits every element to the overlay (no-op without a renderer).
   static void Draw();
+  // True when a renderer draws frames (a GL device is up).
+  static bool drawing();
   // Forgets the lists and the override (engine shutdown).
   static void Reset();
 };
