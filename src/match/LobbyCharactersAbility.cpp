@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "src/characters/Character.h"
 #include "src/characters/RemoteCharacterController.h"
+#include "src/characters/RotateAbility.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/match/GameLobby.h"
@@ -115,13 +116,15 @@ void LobbyCharactersAbility::OnInitialized(Character* character) {
       }
     }
   }
+  // Kept across loads before anything is built under it: the camera rig detaches itself and
+  // stays in the scene its character was in at that moment.
+  Engine::DontDestroyOnLoad(character->gameObject());
   if (view->IsMine() && pendingRequest != 0 && view->Info().requestId == pendingRequest) {
     pendingRequest = 0;
     playerCharacter = character;
     CompleteLocalCharacter(*character);
   }
   if (character != playerCharacter) AttachRemoteController(*character);
-  Engine::DontDestroyOnLoad(character->gameObject());
 }
 
 void LobbyCharactersAbility::CompleteLocalCharacter(Character& character) {
@@ -129,7 +132,14 @@ void LobbyCharactersAbility::CompleteLocalCharacter(Character& character) {
   if (location != nullptr && location->table != nullptr) {
     Engine::Vector3 facing = location->table->transform()->position() - body->position();
     facing.y = 0.0f;
-    if (facing.x != 0.0f || facing.z != 0.0f) body->set_rotation(Engine::Quat::LookRotation(facing));
+    if (facing.x != 0.0f || facing.z != 0.0f) {
+      const Engine::Quaternion towardTable = Engine::Quat::LookRotation(facing);
+      body->set_rotation(towardTable);
+      // The turning ability eases the body toward its own target every frame; aim it too, or
+      // the character would turn away from the table before anyone touches the controls.
+      if (auto* rotate = character.GetAbility<GameWorld::Characters::RotateAbility>())
+        rotate->targetRotation = towardTable;
+    }
   }
   if (addLightAbility) addLightAbility(character);
   if (addInteractAbility) addInteractAbility(character);
