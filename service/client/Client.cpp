@@ -122,6 +122,13 @@ PlayerInfo* Client::Impl::Player(int actor) {
   return nullptr;
 }
 
+void Client::Impl::ReportState() {
+  if (state == reportedState) return;
+  const ClientState from = reportedState;
+  reportedState = state;
+  if (owner.callbacks_.stateChanged) owner.callbacks_.stateChanged(from, state);
+}
+
 void Client::Impl::UpdateMasterFlags() {
   for (PlayerInfo& p : players) p.isMaster = p.actor == masterActor;
 }
@@ -179,6 +186,7 @@ void Client::Dispatch() {
   m.running.swap(m.deferred);
   for (auto& fn : m.running) fn();
   m.running.clear();
+  m.ReportState();
   ENetEvent event;
   while (m.host && enet_host_service(m.host, &event, 0) > 0) {
     switch (event.type) {
@@ -207,6 +215,7 @@ void Client::Dispatch() {
       default:
         break;
     }
+    m.ReportState();
   }
   if (m.host && m.state == ClientState::Connecting && m.NowMs() - m.connectStartedMs > m.settings.connectTimeoutMs) {
     m.DestroyHost();
@@ -216,6 +225,7 @@ void Client::Dispatch() {
     m.SendStream();
     enet_host_flush(m.host);
   }
+  m.ReportState();
   m.dispatching = false;
 }
 

@@ -27,7 +27,9 @@ struct Client::Impl {
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   ClientState state = ClientState::Disconnected;
-  ClientState beforeJoin = ClientState::Ready;  // where a refused room operation returns to
+  ClientState beforeJoin = ClientState::Ready;
+  ClientState reportedState =
+      ClientState::Disconnected;  // last state told to stateChanged  // where a refused room operation returns to
   ConnectOptions options;
   std::string userId;
   DisconnectCause lastCause = DisconnectCause::None;
@@ -68,6 +70,7 @@ struct Client::Impl {
   void LostConnection(DisconnectCause cause, ClientState was);
   void SendStream();
   void UpdateMasterFlags();
+  void ReportState();
   PlayerInfo* Player(int actor);
   void RunLocal(int viewId, std::string_view method, const ValueArray& args);
 

@@ -7,6 +7,11 @@ namespace Service {
 
 namespace {
 
+// What a misbehaving server could make the client hold is bounded too.
+constexpr std::size_t kMaxPlayers = 1024;
+constexpr std::size_t kMaxObjects = 8192;
+constexpr std::size_t kMaxRoomList = 4096;
+
 bool ReadVec(const Value& v, float* out, std::size_t n) {
   if (v.Type() != ValueType::Array || v.Size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -98,7 +103,7 @@ void Client::Impl::OnMessage(const char* data, std::size_t size) {
       reader.Val(id);
       PlayerInfo p;
       if (!reader.Ok() || !ReadPlayer(Value(ValueArray{actor, nickname, id}), p)) break;
-      if (Player(p.actor)) break;
+      if (Player(p.actor) || players.size() >= kMaxPlayers) return;
       p.isMaster = p.actor == masterActor;
       auto at = std::lower_bound(players.begin(), players.end(), p.actor,
                                  [](const PlayerInfo& a, int actorNumber) { return a.actor < actorNumber; });
@@ -227,6 +232,7 @@ void Client::Impl::OnRoomList() {
   }
   roomList.clear();
   for (const Value& entry : list.AsArray()) {
+    if (roomList.size() >= kMaxRoomList) break;
     if (entry.Size() != 5) continue;
     RoomInfo info;
     info.name = entry[0].AsString();
@@ -269,6 +275,7 @@ void Client::Impl::OnJoinedRoom() {
   roomProps = props.AsMap();
   for (const Value& entry : list.AsArray()) {
     PlayerInfo p;
+    if (players.size() >= kMaxPlayers) break;
     if (!ReadPlayer(entry, p)) continue;
     p.isLocal = p.actor == localActor;
     if (p.isLocal) p.userId = userId;
@@ -334,6 +341,10 @@ void Client::Impl::OnInstantiated() {
   o.group = group;
   o.data = std::move(data);
   o.isMine = owner_ == localActor;
+  if (objects.size() >= kMaxObjects && !objects.count(viewId)) {
+    Log(LogLevel::Warning, "dropped an instantiation past the object limit");
+    return;
+  }
   auto [it, inserted] = objects.insert_or_assign(viewId, std::move(o));
   if (owner.callbacks_.objectInstantiated) owner.callbacks_.objectInstantiated(it->second);
 }

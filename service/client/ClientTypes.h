@@ -131,6 +131,7 @@ struct ClientCallbacks {
   std::function<void(const NetObject&)> objectDestroyed;
   std::function<void(const CallInfo&, const ValueArray&)> unhandledRpc;    // no handler registered
   std::function<void(Op, ErrorCode, const std::string&)> operationFailed;  // every refusal
+  std::function<void(ClientState from, ClientState to)> stateChanged;
 };
 
 struct ClientSettings {

@@ -172,6 +172,18 @@ TEST_F(CallsCleanupTest, LeaversCachedCallsGoWhenTheRoomCleansUp) {
   EXPECT_EQ(c.rec.Count("rpc Buffered"), 0u);
 }
 
+TEST_F(CallsTest, OneTurnsMessagesForAClientShareDatagrams) {
+  RawPeer& r = Raw("Counter", "CALLS2");
+  PumpFor(100);  // joins, cache and pings settle
+  r.received.clear();
+  const std::uint32_t before = r.DatagramsReceived();
+  // One frame of 20 calls: the client flushes them together, the server handles them in one turn.
+  for (int i = 0; i < 20; ++i) a->client.Rpc(999, "Burst", RpcTarget::Others, {i});
+  ASSERT_TRUE(PumpUntil([&] { return r.Count(Op::RpcCall) == 20; }));
+  const std::uint32_t datagrams = r.DatagramsReceived() - before;
+  EXPECT_LE(datagrams, 4u) << "20 messages arrived in " << datagrams << " datagrams";
+}
+
 TEST_F(CallsTest, RegisteredHandlersGetTypedArgumentsAndMayUnregisterThemselves) {
   int calls = 0;
   std::uint8_t colour = 0;

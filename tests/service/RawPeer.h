@@ -85,6 +85,8 @@ class RawPeer {
     return false;
   }
 
+  std::uint32_t DatagramsReceived() const { return host_ ? host_->totalReceivedPackets : 0; }
+
   bool connected = false;
   bool disconnected = false;
   bool frozen = false;  // stops reading and acknowledging, like a stalled phone

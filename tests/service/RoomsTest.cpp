@@ -84,6 +84,22 @@ TEST_F(RoomsTest, CreateJoinLeaveWithActorNumbersNeverReused) {
   EXPECT_EQ(a.client.Players().size(), 2u);
 }
 
+TEST_F(RoomsTest, StateChangesAreReportedInOrder) {
+  TestClient& a = Connect("Ann", false);
+  std::vector<std::string> states;
+  a.client.Callbacks().stateChanged = [&](ClientState, ClientState to) { states.emplace_back(ToString(to)); };
+  ASSERT_TRUE(a.client.JoinLobby());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InLobby(); }));
+  ASSERT_TRUE(a.client.CreateRoom("STATE3", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  ASSERT_TRUE(a.client.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return a.client.State() == ClientState::Ready; }));
+  a.client.Disconnect();
+  PumpFor(20);
+  EXPECT_EQ(states, (std::vector<std::string>{"JoiningLobby", "InLobby", "Joining", "InRoom", "Leaving", "Ready",
+                                              "Disconnected"}));
+}
+
 TEST_F(RoomsTest, UserIdsAreHiddenUnlessPublished) {
   CreateRoom("Ann", "HIDDEN");
   TestClient& b = JoinRoom("Bob", "HIDDEN");
