@@ -134,6 +134,15 @@ TEST_F(PlayerControlTest, TheRigLeavesTheCharacterAndEasesAfterIt) {
   EXPECT_NEAR(rig->transform()->position().x, start.x + 10.0f, 1e-2f);
 }
 
+TEST_F(PlayerControlTest, TheRigGoesWhenTheSpectatorIsDisposed) {
+  Spawn();
+  Engine::Ref<Engine::GameObject> rigObject(rig->gameObject());
+  ASSERT_FALSE(rigObject->transform()->IsChildOf(local->transform()));
+  Engine::Object::Destroy(local->gameObject());
+  Step(2);
+  EXPECT_FALSE(rigObject) << "detached, yet destroyed with its spectator";
+}
+
 TEST_F(PlayerControlTest, SpectatorDeactivatorsHoldTheCameraOff) {
   Spawn();
   Engine::GameObject* camera = spectator->Camera()->gameObject();
@@ -167,6 +176,24 @@ TEST_F(PlayerControlTest, JoystickUpWalksAwayFromTheCameraAlongTheFloor) {
   ASSERT_GT(horizontal, 0.0f);
   EXPECT_NEAR(delta.x / horizontal, away.x, 1e-3f);
   EXPECT_NEAR(delta.z / horizontal, away.z, 1e-3f);
+}
+
+TEST_F(PlayerControlTest, OnlyTheLocalInputIsDrivenAndADeactivatedControllerStops) {
+  Spawn();
+  Character* remote = SpawnRemote(2, Vector3(5.0f, 0.0f, 0.0f));  // arrives after the brain
+  Step();
+  auto* player = Lifetime::GetCached<Brain>()->GetAbility<InputPlayer>();
+  EXPECT_EQ(player->inputBase, local->GetAbility<InputAbility>());
+  const Vector3 remoteBefore = remote->transform()->position();
+
+  Engine::GameObject* pause = Engine::GameObject::Create("Pause");
+  player->AddDeactivator(pause);
+  const Vector3 before = local->transform()->position();
+  UniversalInputManager::SetAxis("Horizontal", 1.0f);
+  Step(3);
+  UniversalInputManager::SetAxis("Horizontal", 0.0f);
+  EXPECT_EQ(local->transform()->position(), before) << "no step at all, not even the downward push";
+  EXPECT_EQ(remote->transform()->position(), remoteBefore);
 }
 
 struct ButtonLog {

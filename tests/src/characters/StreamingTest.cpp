@@ -9,8 +9,13 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/render/TextRenderer.h"
+#include "src/characters/Brain.h"
 #include "src/characters/Character.h"
+#include "src/characters/NicknameAbility.h"
+#include "src/characters/RemoteCharacterController.h"
 #include "src/characters/RenderAbility.h"
+#include "src/characters/Spectator.h"
 #include "src/networking/NetworkObject.h"
 #include "tests/src/networking/NetworkFixture.h"
 
@@ -58,25 +63,40 @@ TEST_F(StreamingTest, ARemoteCopyArrivesWhereItsOwnerStopped) {
   const Engine::Quaternion facing = Engine::Quat::Euler(0.0f, 90.0f, 0.0f);
   state.rotation = {facing.x, facing.y, facing.z, facing.w};
   state.animCount = 3;
+  Engine::Animator* animator = copy->GetAbility<GameWorld::Characters::RenderAbility>()->animator;
+  int attackFrames = 0;
   for (int frame = 0; frame <= 50; ++frame) {
     state.position = {0.1f * static_cast<float>(frame), 0.0f, 0.0f};
     state.anim[0] = 1.0f;
     state.anim[2] = frame >= 25 ? 1.0f : 0.0f;
     host.SetLocalState(viewId, state);
     Step();
+    if (animator->GetCurrentAnimatorStateInfo().IsName("Attack")) ++attackFrames;
   }
+  EXPECT_GT(animator->GetFloat("Move"), 0.0f);
   state.anim[0] = 0.0f;
   host.SetLocalState(viewId, state);
   int frames = 0;
   const bool arrived = StepUntil(
       [&] {
+        if (animator->GetCurrentAnimatorStateInfo().IsName("Attack")) ++attackFrames;
         const Engine::Vector3 p = copy->transform()->position();
         return std::abs(p.x - 5.0f) < 0.1f && std::abs(p.z) < 0.1f;
       },
       300, &frames);
   ASSERT_TRUE(arrived) << "copy at x = " << copy->transform()->position().x;
   EXPECT_TRUE(Engine::Quat::SameRotation(copy->transform()->rotation(), facing, 1.0f));
-  Engine::Animator* animator = copy->GetAbility<GameWorld::Characters::RenderAbility>()->animator;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (animator->GetCurrentAnimatorStateInfo().IsName("Attack")) ++attackFrames;
+        return attackFrames > 0;
+      },
+      100))
+      << "the counted trigger plays the attack on the copy";
+  // Once: the copy returns to walking and does not attack again while the count stays.
+  ASSERT_TRUE(StepUntil([&] { return animator->GetCurrentAnimatorStateInfo().IsName("Walk"); }, 100));
+  Step(30);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Walk"));
   EXPECT_TRUE(StepUntil([&] { return animator->GetFloat("Move") == 0.0f; }, 100));
 }
 
@@ -96,6 +116,27 @@ TEST_F(StreamingTest, TheOwnersCopyWritesItsPoseForTheOthers) {
       },
       300));
   EXPECT_EQ(seen.animCount, 3);
+}
+
+TEST_F(StreamingTest, ARemoteCopyShowsItsOwnersNicknameOnceTheLocalPlayerExists) {
+  Service::Client& host = EnterRoomWithHost("NAME01");
+  ASSERT_GT(host.Instantiate(GameWorld::Characters::kCharacterTemplateName, Service::Vec3{2, 0, 0}, Service::Quat{}),
+            0);
+  ASSERT_GT(Network::Instantiate(GameWorld::Characters::kCharacterTemplateName, Engine::Vector3(0.0f),
+                                 Engine::Quaternion(1, 0, 0, 0)),
+            0);
+  ASSERT_TRUE(StepUntil([] { return Find(false) != nullptr && Find(true) != nullptr; }, 300));
+  Character* copy = Find(false);
+  GameWorld::Characters::RemoteCharacterController::ConstructorCharacter = copy;
+  GameWorld::Characters::RemoteControllerTemplate().Instantiate(copy->transform());
+  Character* mine = Find(true);
+  GameWorld::Characters::SpectatorTemplate().Instantiate(mine->transform());
+  GameWorld::Characters::BrainTemplate().Instantiate(mine->transform());
+  Step();
+  auto* nickname = copy->GetAbility<GameWorld::Characters::NicknameAbility>();
+  EXPECT_TRUE(nickname->IsActive());
+  EXPECT_EQ(nickname->text->text(), "Host");
+  EXPECT_EQ(mine->GetAbility<GameWorld::Characters::NicknameAbility>()->text->text(), "Tester");
 }
 
 }  // namespace
