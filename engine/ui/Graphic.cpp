@@ -18,6 +18,10 @@ Canvas* Graphic::canvas() const {
   return gameObject()->GetComponentInParent<Canvas>(true);
 }
 
+void Graphic::Awake() {
+  RectTransform::Of(gameObject());
+}
+
 bool Graphic::Raycast(const Vector2& screenPoint) const {
   return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint);
 }

@@ -43,6 +43,7 @@ class Graphic : public Behaviour {
   virtual Vector2 NaturalSize() const { return Vector2(-1.0f); }
 
  protected:
+  void Awake() override;  // makes sure the object has its RectTransform
   void OnComponentDisabled() override;
   Color color_ = Color::white;
   Color tint_ = Color::white;
