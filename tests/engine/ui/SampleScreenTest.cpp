@@ -14,6 +14,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DefaultControls.h"
@@ -152,6 +153,18 @@ TEST_F(SampleScreen, PanelTextButtonsSliderFilledImagesAndScrollList) {
   pie->type = ImageType::Filled;
   pie->fillMethod = FillMethod::Radial360;
   pie->set_fillAmount(0.25f);  // clockwise from the bottom: the lower-left quarter
+  // A raw image of a 2 x 2 texture: red and blue on the bottom row, green and white on top.
+  auto texture = Texture2D::Create(2, 2);
+  texture->set_filterMode(FilterMode::Point);
+  texture->SetPixel(0, 0, Color::red);
+  texture->SetPixel(1, 0, Color::blue);
+  texture->SetPixel(0, 1, Color::green);
+  texture->SetPixel(1, 1, Color::white);
+  texture->Apply();
+  RectTransform* rawRect = DefaultControls::CreateRect(panel->transform(), "Minimap", Vector2(160, 160));
+  auto* raw = rawRect->gameObject()->AddComponent<RawImage>();
+  raw->set_texture(texture);
+  At(raw, Vector2(0.5f, 1.0f), Vector2(50, -720), Vector2(160, 160));
   ScrollRect* list = DefaultControls::CreateScrollView(panel->transform(), Vector2(700, 600));
   At(list, Vector2(0.5f, 0.0f), Vector2(0, 500), Vector2(700, 600));
   list->GetComponent<Image>()->set_color(Color(0.3f, 0.3f, 0.35f, 1.0f));
@@ -185,6 +198,9 @@ TEST_F(SampleScreen, PanelTextButtonsSliderFilledImagesAndScrollList) {
   EXPECT_TRUE(Near(Pixel(pie, 0.25f, 0.25f), Color::green)) << "the lower-left quarter of the pie";
   EXPECT_TRUE(Near(Pixel(pie, 0.75f, 0.75f), kPanel));
   EXPECT_TRUE(Near(Pixel(pie, 0.75f, 0.25f), kPanel));
+  EXPECT_TRUE(Near(Pixel(raw, 0.25f, 0.25f), Color::red)) << "raw image texels in place";
+  EXPECT_TRUE(Near(Pixel(raw, 0.75f, 0.25f), Color::blue));
+  EXPECT_TRUE(Near(Pixel(raw, 0.25f, 0.75f), Color::green));
   EXPECT_TRUE(Near(Pixel(rows[0], 0.05f, 0.5f), kOrange)) << "the first row at the top of the list";
   EXPECT_TRUE(Near(Pixel(rows[1], 0.05f, 0.5f), Color::white));
   // Row 7 lies below the viewport (still on screen): clipped away, the panel shows there.
