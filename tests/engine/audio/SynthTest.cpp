@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "tools/synth/Synth.h"
+#include "tools/synth/SynthClips.h"
 
 namespace {
 
@@ -65,6 +67,19 @@ TEST(Synth, UnknownNamesAreRefusedAndTheGameSetIsComplete) {
   EXPECT_TRUE(s.loop);
   Synth::Make("click", s);
   EXPECT_LT(s.seconds(), 0.2f);
+}
+
+TEST(SynthClips, MadeOnceAndSharedUnknownNamesLogged) {
+  Engine::LogCapture log;
+  auto a = Synth::Clip("kill");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Synth::Clip("kill"), a) << "the same clip every time";
+  EXPECT_EQ(a->name(), "kill");
+  EXPECT_EQ(a->frequency(), Synth::kSampleRate);
+  EXPECT_EQ(Synth::Clip("trumpet"), nullptr);
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "trumpet"), 1);
+  Synth::ClearClips();
+  EXPECT_NE(Synth::Clip("kill"), a);
 }
 
 }  // namespace
