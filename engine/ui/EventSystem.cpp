@@ -48,7 +48,11 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::ProcessCurrent() {
-  if (EventSystem* es = current()) es->Process();
+  if (EventSystem* es = current()) {
+    es->Process();
+  } else {
+    UISystem::Refresh();  // layouts stay current without an event system too
+  }
 }
 
 void EventSystem::OnComponentEnabled() {

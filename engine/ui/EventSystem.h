@@ -21,6 +21,8 @@ class EventSystem final : public Behaviour {
 
   // The first enabled event system (null when none).
   static EventSystem* current();
+  // The frame's pass: the current event system processes input (after a layout refresh); without
+  // one, only the layout refresh runs.
   static void ProcessCurrent();
 
   int pixelDragThreshold = 10;

@@ -53,3 +53,18 @@ TEST_F(CacheTest, RectFollowsReparentingAndParentResizes) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoEventSystem : public TestSupport::EngineTest {};
+
+TEST_F(NoEventSystem, HeadlessFramesStillLayOut) {
+  UISystem::SetScreenSizeOverride(1080, 1920);
+  Canvas* canvas = DefaultControls::CreateCanvas("c", Vector2(1080, 1920), 0.0f);
+  RectTransform* panel = DefaultControls::CreateRect(canvas->transform(), "p");
+  panel->Stretch();
+  Step();
+  EXPECT_FLOAT_EQ(panel->rect().width, 1080.0f) << "sized by the frame pass";
+}
+
+}  // namespace
