@@ -1,6 +1,7 @@
 #include "src/match/GameClient.h"
 
 #include "content/scenes/MatchScenes.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -28,6 +29,8 @@ int RunClient(const ClientGameOptions& options) {
   Vellumtide::TimeManagement::TimeManager::SetPhysicsSimulator(&Engine::Physics::Simulate);
   Vellumtide::TimeManagement::TimeManager::SetPhysicsAutoSimulation(&Engine::Physics::set_autoSimulation);
   Engine::Runtime::Initialize(options.runtime);
+  // Paced like the start-up scene sets it; a headless client would otherwise spin.
+  if (Engine::Application::targetFrameRate() < 0) Engine::Application::set_targetFrameRate(60);
   if (!Engine::ClientStartup::Initialize(options.platform)) {
     Engine::Debug::LogError("The client could not start its platform layer");
     Engine::Runtime::Shutdown();
