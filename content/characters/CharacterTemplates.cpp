@@ -99,9 +99,6 @@ void BuildRender(GameObject& root, RenderAbility& render) {
   ghostObject->SetActive(false);
   render.ghostBody = ghostObject->GetComponent<Engine::MeshRenderer>();
 
-  SetLayerRecursively(figure, kCharacterLayer);
-  second->set_layer(kNoStencilBodyLayer);
-
   render.simple.objects = {bean.root};
   render.imposter.objects = {bean.root, mark};
   render.ghost.objects = {ghostObject};
@@ -121,7 +118,7 @@ Character* BuildCharacter(GameObject& root) {
 
   GameObject* moveObject = Child(root, "Move");
   auto* move = moveObject->AddComponent<MoveAbility>();
-  move->walkSpeed = 2.0f;
+  move->walkSpeed = 1.0f;  // the room's default speed, until its parameter arrives
   move->stepDelay = 0.35f;
   move->audioSource = moveObject->AddComponent<Engine::AudioSource>();
   move->audioClips = FootstepClips();
@@ -129,7 +126,8 @@ Character* BuildCharacter(GameObject& root) {
   Child(root, "Rotate")->AddComponent<RotateAbility>()->rotateSpeed = 10.0f;
 
   GameObject* renderObject = Child(root, "Render");
-  BuildRender(*renderObject, *renderObject->AddComponent<RenderAbility>());
+  auto* render = renderObject->AddComponent<RenderAbility>();
+  BuildRender(*renderObject, *render);
 
   GameObject* nicknameObject = Child(root, "Nickname");
   auto* nickname = nicknameObject->AddComponent<NicknameAbility>();
@@ -139,7 +137,10 @@ Character* BuildCharacter(GameObject& root) {
   nickname->text->set_characterSize(0.25f);
 
   auto* stream = root.AddComponent<CharacterStreamView>();
-  stream->animator = renderObject->GetComponent<RenderAbility>()->animator;
+  stream->animator = render->animator;
+  SetLayerRecursively(&root, kCharacterLayer);
+  render->noStensilBody->gameObject()->set_layer(kNoStencilBodyLayer);
+
   stream->parameters = {{"Move", AnimatorControllerParameterType::Float},
                         {"inAction", AnimatorControllerParameterType::Bool},
                         {"Attack", AnimatorControllerParameterType::Trigger}};

@@ -26,7 +26,7 @@ namespace GameWorld::Characters {
 class Character;
 class RemoteCharacterController;
 
-// Layers the character's renderers use.
+// The layer of everything a character is made of.
 inline constexpr int kCharacterLayer = 8;
 // The second body of other players' copies, drawn without the field-of-view stencil; only the
 // ghost camera renders it.
