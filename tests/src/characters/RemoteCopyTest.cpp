@@ -7,6 +7,7 @@
 #include "src/characters/RemoteCharacterController.h"
 #include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkSession.h"
+#include "src/networking/NetworkingRoom.h"
 
 namespace CharactersTests {
 namespace {
@@ -67,6 +68,20 @@ TEST_F(RemoteCopyTest, TheLocalCopyIsActiveAndNotBlocked) {
   EXPECT_EQ(local->OwnerActorNumber(), kLocalActor);
   EXPECT_EQ(local->GetComponentInChildren<RemoteCharacterController>(), nullptr);
   EXPECT_TRUE(local->GetAbility<InputAbility>()->IsActive());
+}
+
+TEST_F(RemoteCopyTest, TheRoomModelListsLiveCharacters) {
+  Character* first = SpawnRemote(2);
+  auto* room = Gameplay::Networking::NetworkingRoom::DefaultTemplate().Instantiate();
+  Character* second = SpawnNetworked(kLocalActor);
+  Step();
+  ASSERT_EQ(room->Characters().size(), 2u);
+  EXPECT_EQ(room->Characters()[0], first);
+  EXPECT_EQ(room->Characters()[1], second);
+  Engine::Object::Destroy(first->gameObject());
+  Step();
+  ASSERT_EQ(room->Characters().size(), 1u);
+  EXPECT_EQ(room->Characters()[0], second);
 }
 
 }  // namespace
