@@ -1,5 +1,8 @@
 #include "service/protocol/Message.h"
 
+#include <cstring>
+#include <limits>
+
 namespace Service {
 
 MessageWriter& MessageWriter::Begin(Op op) {
@@ -119,31 +122,137 @@ bool MessageReader::ReadOp(Op& op) {
   return true;
 }
 
+namespace {
+
+std::uint64_t BigEndian(const char* p, int n) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+  return v;
+}
+
+}  // namespace
+
+// Scalars are read straight from the bytes: the general decoder costs more than the field.
 bool MessageReader::Int(std::int64_t& out) {
-  msgpack::object o;
-  return Next(o) && (ObjectInt(o, out) || Fail());
+  if (!Ok()) return false;
+  if (off_ >= size_) return Fail();
+  const auto tag = static_cast<std::uint8_t>(data_[off_]);
+  int n = 0;
+  bool isSigned = false;
+  if (tag <= 0x7f) {
+    out = tag;
+    ++off_;
+    return true;
+  }
+  if (tag >= 0xe0) {
+    out = static_cast<std::int8_t>(tag);
+    ++off_;
+    return true;
+  }
+  switch (tag) {
+    case 0xcc:
+      n = 1;
+      break;
+    case 0xcd:
+      n = 2;
+      break;
+    case 0xce:
+      n = 4;
+      break;
+    case 0xcf:
+      n = 8;
+      break;
+    case 0xd0:
+      n = 1, isSigned = true;
+      break;
+    case 0xd1:
+      n = 2, isSigned = true;
+      break;
+    case 0xd2:
+      n = 4, isSigned = true;
+      break;
+    case 0xd3:
+      n = 8, isSigned = true;
+      break;
+    default:
+      return Fail();
+  }
+  if (size_ - off_ < static_cast<std::size_t>(1 + n)) return Fail();
+  const std::uint64_t raw = BigEndian(data_ + off_ + 1, n);
+  if (isSigned) {
+    // Sign-extend from n bytes.
+    const int shift = 64 - 8 * n;
+    out = static_cast<std::int64_t>(raw << shift) >> shift;
+  } else {
+    if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return Fail();
+    out = static_cast<std::int64_t>(raw);
+  }
+  off_ += 1 + static_cast<std::size_t>(n);
+  return true;
 }
 
 bool MessageReader::Int32(std::int32_t& out) {
-  msgpack::object o;
-  return Next(o) && (ObjectInt32(o, out) || Fail());
+  std::int64_t v = 0;
+  if (!Int(v)) return false;
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return Fail();
+  out = static_cast<std::int32_t>(v);
+  return true;
 }
 
 bool MessageReader::Bool(bool& out) {
-  msgpack::object o;
-  return Next(o) && (ObjectBool(o, out) || Fail());
+  if (!Ok()) return false;
+  if (off_ >= size_) return Fail();
+  const auto tag = static_cast<std::uint8_t>(data_[off_]);
+  if (tag != 0xc2 && tag != 0xc3) return Fail();
+  out = tag == 0xc3;
+  ++off_;
+  return true;
 }
 
 bool MessageReader::Float(double& out) {
-  msgpack::object o;
-  return Next(o) && (ObjectFloat(o, out) || Fail());
+  if (!Ok()) return false;
+  if (off_ >= size_) return Fail();
+  const auto tag = static_cast<std::uint8_t>(data_[off_]);
+  if (tag == 0xca || tag == 0xcb) {
+    const int n = tag == 0xca ? 4 : 8;
+    if (size_ - off_ < static_cast<std::size_t>(1 + n)) return Fail();
+    const std::uint64_t raw = BigEndian(data_ + off_ + 1, n);
+    if (n == 4) {
+      const auto bits = static_cast<std::uint32_t>(raw);
+      float f = 0;
+      std::memcpy(&f, &bits, sizeof f);
+      out = f;
+    } else {
+      std::memcpy(&out, &raw, sizeof out);
+    }
+    off_ += 1 + static_cast<std::size_t>(n);
+    return true;
+  }
+  std::int64_t i = 0;
+  if (!Int(i)) return false;
+  out = static_cast<double>(i);
+  return true;
 }
 
 bool MessageReader::String(std::string_view& out, std::size_t maxLength) {
-  msgpack::object o;
-  if (!Next(o)) return false;
-  if (!ObjectString(o, out)) return Fail();
-  if (out.size() > maxLength) return Fail(ErrorCode::StringTooLong);
+  if (!Ok()) return false;
+  if (off_ >= size_) return Fail();
+  const auto tag = static_cast<std::uint8_t>(data_[off_]);
+  std::size_t header = 1, length = 0;
+  if (tag >= 0xa0 && tag <= 0xbf) {
+    length = tag & 0x1f;
+  } else if (tag == 0xd9 || tag == 0xda || tag == 0xdb) {
+    const int n = tag == 0xd9 ? 1 : tag == 0xda ? 2 : 4;
+    if (size_ - off_ < static_cast<std::size_t>(1 + n)) return Fail();
+    length = static_cast<std::size_t>(BigEndian(data_ + off_ + 1, n));
+    header += static_cast<std::size_t>(n);
+  } else {
+    return Fail();
+  }
+  if (length > limits_.maxString || length > maxLength) return Fail(ErrorCode::StringTooLong);
+  if (size_ - off_ - header < length) return Fail();
+  out = std::string_view(data_ + off_ + header, length);
+  off_ += header + length;
   return true;
 }
 
