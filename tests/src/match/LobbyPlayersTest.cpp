@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/characters/CharacterTemplates.h"
 #include "src/characters/RemoteCharacterController.h"
 #include "src/match/PlayerAfterGameEndTag.h"
 #include "src/networking/NetworkingPlayer.h"
@@ -37,6 +38,18 @@ TEST_F(LobbyPlayersTest, EveryMemberHasAModelLinkedToItsCharacter) {
             nullptr);
   EXPECT_EQ(Characters()->PlayerCharacter()->GetComponentInChildren<GameWorld::Characters::RemoteCharacterController>(),
             nullptr);
+}
+
+TEST_F(LobbyPlayersTest, ACharacterWithoutANetworkedViewIsDisabled) {
+  CreateRoomAsGame();
+  GameWorld::Characters::Character* loose = GameWorld::Characters::CharacterTemplate().Instantiate();
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(log->Count(Engine::LogType::Error, "Characters without a networked view are not supported"), 1);
+  EXPECT_FALSE(loose->gameObject()->activeSelf());
+  EXPECT_EQ(Characters()->Characters().size(), 1u);
+  Engine::Color colour;
+  EXPECT_FALSE(Customize()->TryGetColor(loose, colour));
+  EXPECT_EQ(colour, Engine::Color::white);
 }
 
 TEST_F(LobbyPlayersTest, ALeavingMemberKeepsAModelOutOfTheGameAndLosesItsObjectsInTheLobby) {
