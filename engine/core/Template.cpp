@@ -10,9 +10,11 @@
 
 namespace Engine {
 namespace {
+// Never freed: templates with static storage unregister in their destructors, which may run
+// after a function-local static map would already be gone.
 std::map<std::string, const TemplateBase*>& Registry() {
-  static std::map<std::string, const TemplateBase*> registry;
-  return registry;
+  static auto* registry = new std::map<std::string, const TemplateBase*>();
+  return *registry;
 }
 }  // namespace
 

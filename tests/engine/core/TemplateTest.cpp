@@ -79,3 +79,15 @@ TEST_F(TemplateTest, RegistryByNameRefusesDuplicatesAndFailedFactoriesLeaveNothi
 }
 
 }  // namespace
+
+namespace {
+// Registered during static initialisation and destroyed at exit after everything else:
+// the registry must still be there when its destructor unregisters it.
+Template<Body> g_staticBean("StaticBean", BuildBody);
+const bool g_staticRegistered = g_staticBean.Register();
+
+TEST_F(TemplateTest, StaticTemplatesStayRegisteredForTheWholeRun) {
+  EXPECT_TRUE(g_staticRegistered);
+  EXPECT_EQ(Engine::TemplateBase::Find("StaticBean"), &g_staticBean);
+}
+}  // namespace
