@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -100,9 +101,10 @@ TEST(LobbyE2ETest, ThreeClientsMeetInOneRoomAndSeeTheFirstWalk) {
   const std::string dir = ::testing::TempDir();
   const std::string script = dir + "lobby_e2e_walk.txt";
   {
-    // Walk ahead for 1.5 s once everyone has had time to arrive, then stop.
+    // Walk for 1.5 s once everyone has had time to arrive, then stop: left on the joystick leads
+    // away from the table (landscape) or round it (portrait) from the first seat.
     std::ofstream out(script);
-    out << "5.0 key down W\n6.5 key up W\n";
+    out << "5.0 key down A\n6.5 key up A\n";
   }
   const char* nicknames[] = {"Ann", "Bob", "Cy"};
   std::vector<std::string> reports;
@@ -111,8 +113,16 @@ TEST(LobbyE2ETest, ThreeClientsMeetInOneRoomAndSeeTheFirstWalk) {
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::vector<pid_t> pids;
-  pids.push_back(Spawn({LOBBY_CLIENT_PATH, "--server", address, "--nickname", nicknames[0], "--create",
-                        "--input-script", script, "--report", reports[0], "--seconds", "10"}));
+  std::vector<std::string> first{LOBBY_CLIENT_PATH, "--server", address,    "--nickname", nicknames[0], "--create",
+                                 "--input-script",  script,     "--report", reports[0],   "--seconds",  "10"};
+  // With LOBBY_SCREENSHOT=FILE (and LOBBY_SCREEN_SIZE=WxH) the first client opens a window and
+  // writes a frame after the walk: run under xvfb-run (tests/e2e/lobby_screenshots.sh).
+  if (const char* shot = std::getenv("LOBBY_SCREENSHOT"); shot != nullptr && *shot != 0) {
+    const char* size = std::getenv("LOBBY_SCREEN_SIZE");
+    first.insert(first.end(), {"--window", "--size", size != nullptr ? size : "1280x720", "--screenshot", shot,
+                               "--screenshot-frame", "500"});
+  }
+  pids.push_back(Spawn(first));
   ASSERT_GT(pids[0], 0);
   std::string room;
   while (room.empty() && std::chrono::steady_clock::now() < deadline) {

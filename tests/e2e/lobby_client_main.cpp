@@ -3,7 +3,7 @@
 //   room CODE
 //   frame <wall seconds> <local actor> <n> { <owner> <colour index> <x> <y> <z> <nickname> } x n
 // Flags: --server HOST:PORT --nickname NAME (--create | --join CODE) [--input-script FILE]
-//        --report FILE --seconds S
+//        --report FILE --seconds S [--window --size WxH --screenshot FILE --screenshot-frame N]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/TextRenderer.h"
 #include "src/characters/Character.h"
 #include "src/characters/NicknameAbility.h"
@@ -84,8 +85,12 @@ int main(int argc, char** argv) {
       reportPath = argv[++i];
     } else if (flag == "--seconds" && hasValue) {
       reporter.seconds = std::atof(argv[++i]);
-    } else if (flag == "--input-script" && hasValue) {
-      options.platform.inputScript = argv[++i];
+    } else if (flag == "--window") {
+      options.platform.headless = false;
+      options.runtime.headless = false;
+    } else if (int used = Engine::Platform::ParseFlag(options.platform, argc, argv, i); used != 0) {
+      if (used < 0) return 2;
+      i += used - 1;
     } else if (Gameplay::Networking::IsLaunchSwitchFlag(flag)) {
       if (!Gameplay::Networking::ApplyLaunchFlag(flag, "", options.launch, error)) {
         std::fprintf(stderr, "lobby_client: %s\n", error.c_str());
