@@ -85,10 +85,14 @@ TEST_F(LobbyPlayersTest, MembersWhoDoNotPlayAgainAreRemovedAtTheNextStart) {
   EXPECT_EQ(Tags(), 4);
   lobby->PlayAgain();
   EXPECT_EQ(Tags(), 3);
+  // A tag that goes makes its member's views recount.
+  int recounts = 0;
+  Model(a.LocalActor())->StatusChanged.Add([&recounts](NetworkingPlayer*) { ++recounts; });
   a.Rpc(kLobbyView, "ReceivePlayAgain", Service::RpcTarget::All, {Service::Value(a.LocalActor())});
   // A play-again naming someone else than its sender is dropped.
   a.Rpc(kLobbyView, "ReceivePlayAgain", Service::RpcTarget::All, {Service::Value(b.LocalActor())});
   ASSERT_TRUE(StepUntil([] { return Tags() == 2; }, 200));
+  EXPECT_EQ(recounts, 1);
   Step(20);
   EXPECT_EQ(Tags(), 2);
   ASSERT_NE(Model(b.LocalActor())->GetComponent<PlayerAfterGameEndTag>(), nullptr);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "content/scenes/MatchScenes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "src/match/LobbyLocation.h"
+#include "src/networking/NetworkSession.h"
+#include "src/networking/NetworkView.h"
 #include "tests/src/match/MatchFixture.h"
 
 namespace Gameplay::Test {
@@ -42,6 +45,19 @@ TEST_F(SceneFlowTest, EnteringARoomLoadsTheLobbyAndPlacesTheLocalCharacter) {
   toTable.y = 0.0f;
   EXPECT_GT(glm::dot(glm::normalize(toTable), body->forward()), 0.99f);
   EXPECT_EQ(ColourOf(Network::LocalActor()), 0);
+}
+
+TEST_F(SceneFlowTest, ASecondLobbyRemovesItselfAndTheFirstKeepsTheView) {
+  GameLobby* second = Content::GameLobbyTemplate().Instantiate();
+  ASSERT_NE(second, nullptr);
+  Step(2);
+  EXPECT_EQ(GameLobby::Instance(), lobby);
+  EXPECT_EQ(Engine::FindObjectsOfType<GameLobby>(true).size(), 1u);
+  ASSERT_NE(lobby->View(), nullptr);
+  EXPECT_EQ(Network::Session().FindView(999), lobby->View());
+  // The first one still works: it follows the room into the lobby scene.
+  CreateRoomAsGame();
+  EXPECT_EQ(ActiveScene(), "Lobby");
 }
 
 TEST_F(SceneFlowTest, TheMasterStartsAMatchEveryoneLoadsTheGameAndTheRoomCloses) {
