@@ -102,18 +102,18 @@ void Client::Impl::ResetRoom() {
 
 void Client::Impl::LostConnection(DisconnectCause cause, ClientState was) {
   state = ClientState::Disconnected;
-  lastCause = cause;
   ResetRoom();
   roomList.clear();
-  Client& c = owner;
-  if (was == ClientState::InRoom || was == ClientState::Leaving) {
-    if (c.callbacks_.leftRoom) c.callbacks_.leftRoom();
-  }
-  if (was == ClientState::InLobby) {
-    if (c.callbacks_.leftLobby) c.callbacks_.leftLobby();
-  }
+  ReportLost(cause, was);
+}
+
+void Client::Impl::ReportLost(DisconnectCause cause, ClientState was) {
+  lastCause = cause;
+  ClientCallbacks& cb = owner.callbacks_;
+  if ((was == ClientState::InRoom || was == ClientState::Leaving) && cb.leftRoom) cb.leftRoom();
+  if (was == ClientState::InLobby && cb.leftLobby) cb.leftLobby();
   Log(LogLevel::Info, std::string("disconnected: ") + std::string(ToString(cause)));
-  if (c.callbacks_.disconnected) c.callbacks_.disconnected(cause);
+  if (cb.disconnected) cb.disconnected(cause);
 }
 
 PlayerInfo* Client::Impl::Player(int actor) {
@@ -194,6 +194,7 @@ void Client::Dispatch() {
         enet_peer_timeout(m.peer, ENET_PEER_TIMEOUT_LIMIT, m.settings.peerTimeoutMs, m.settings.peerTimeoutMs);
         m.writer.Begin(Op::Hello).String(m.options.appId).String(m.options.appVersion).Int(kProtocolVersion);
         m.writer.String(m.options.nickname).String(m.options.userId);
+        m.helloNickname = m.options.nickname;
         const ClientState was = m.state;
         m.state = ClientState::Ready;  // Send() refuses while connecting
         m.Send();
@@ -279,9 +280,8 @@ void Client::Disconnect() {
   m.ResetRoom();
   m.roomList.clear();
   // Reported from the next Dispatch(), like every other callback.
-  m.Defer([this, was] {
-    if (impl_->state == ClientState::Disconnected) impl_->LostConnection(DisconnectCause::ClientRequest, was);
-  });
+  // Reported even when Connect() was called again before then; the new connection is left alone.
+  m.Defer([this, was] { impl_->ReportLost(DisconnectCause::ClientRequest, was); });
 }
 
 void Client::HandleRawForTest(const void* data, std::size_t size) {

@@ -34,6 +34,7 @@ struct Client::Impl {
   std::string userId;
   DisconnectCause lastCause = DisconnectCause::None;
   std::string lastRefusal;
+  std::string helloNickname;  // the nickname the hello carried
   double connectStartedMs = 0;
   bool dispatching = false;
   std::vector<std::function<void()>> deferred;  // locally raised callbacks, run in Dispatch()
@@ -68,6 +69,7 @@ struct Client::Impl {
   void DestroyHost();
   void ResetRoom();
   void LostConnection(DisconnectCause cause, ClientState was);
+  void ReportLost(DisconnectCause cause, ClientState was);
   void SendStream();
   void UpdateMasterFlags();
   void ReportState();

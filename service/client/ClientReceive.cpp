@@ -50,6 +50,10 @@ void Client::Impl::OnMessage(const char* data, std::size_t size) {
       userId = std::string(id);
       if (maxBytes > 0) settings.maxMessageBytes = static_cast<std::size_t>(maxBytes);
       state = ClientState::Ready;
+      if (options.nickname != helloNickname) {  // changed while the hello was on its way
+        writer.Begin(Op::SetNickname).String(options.nickname);
+        Send();
+      }
       Log(LogLevel::Info, "connected as " + userId);
       if (cb.connected) cb.connected();
       return;

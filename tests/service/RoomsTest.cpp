@@ -100,6 +100,21 @@ TEST_F(RoomsTest, StateChangesAreReportedInOrder) {
                                               "Disconnected"}));
 }
 
+TEST_F(RoomsTest, DisconnectThenConnectAtOnceReportsTheOldAndKeepsTheNew) {
+  TestClient& a = Connect("Ann", false);
+  a.client.Disconnect();
+  ConnectOptions o;
+  o.port = server.Port();
+  o.nickname = "Ann";
+  ASSERT_TRUE(a.client.Connect(o));
+  a.client.SetNickname("Anna");  // while the new connection's hello may already be out
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("disconnected ClientRequest") && a.client.IsConnectedAndReady(); }));
+  ASSERT_TRUE(a.client.CreateRoom("RECON2", {}));
+  ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
+  TestClient& b = JoinRoom("Bob", "RECON2");
+  EXPECT_EQ(b.client.FindPlayer(1)->nickname, "Anna");
+}
+
 TEST_F(RoomsTest, UserIdsAreHiddenUnlessPublished) {
   CreateRoom("Ann", "HIDDEN");
   TestClient& b = JoinRoom("Bob", "HIDDEN");
