@@ -200,6 +200,7 @@ void Server::Impl::HandleJoinRandom(Session& s) {
     if (expectedMax != 0 && room->maxPlayers != expectedMax) continue;
     bool matches = true;
     for (const auto& [key, value] : expected) {
+      if (value.IsNil()) continue;  // no expectation
       auto p = room->props.find(key);
       if (p == room->props.end() || !(p->second == value)) {
         matches = false;
