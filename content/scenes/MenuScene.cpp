@@ -20,31 +20,40 @@ class MenuRoomState final : public Engine::Behaviour {
 
   void Update() override {
     using Gameplay::Networking::Network;
-    std::string state;
-    switch (Network::State()) {
+    const Service::ClientState current = Network::State();
+    // Rebuilt only when something changed: no text work in a steady frame.
+    if (shown_ && current == state_ && (current != Service::ClientState::InRoom || Network::RoomName() == room_))
+      return;
+    shown_ = true;
+    state_ = current;
+    room_ = current == Service::ClientState::InRoom ? Network::RoomName() : std::string();
+    if (text != nullptr) text->set_text(Describe(current, room_));
+  }
+
+ private:
+  static std::string Describe(Service::ClientState state, const std::string& room) {
+    switch (state) {
       case Service::ClientState::Disconnected:
-        state = "Offline";
-        break;
+        return "Offline";
       case Service::ClientState::Connecting:
       case Service::ClientState::Ready:
       case Service::ClientState::JoiningLobby:
-        state = "Connecting...";
-        break;
+        return "Connecting...";
       case Service::ClientState::InLobby:
-        state = "Ready to play";
-        break;
+        return "Ready to play";
       case Service::ClientState::Joining:
-        state = "Joining room...";
-        break;
+        return "Joining room...";
       case Service::ClientState::InRoom:
-        state = "Room " + Network::RoomName();
-        break;
+        return "Room " + room;
       case Service::ClientState::Leaving:
-        state = "Leaving room...";
-        break;
+        return "Leaving room...";
     }
-    if (text != nullptr && text->text() != state) text->set_text(state);
+    return {};
   }
+
+  bool shown_ = false;
+  Service::ClientState state_ = Service::ClientState::Disconnected;
+  std::string room_;
 };
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/TextRenderer.h"
 #include "src/match/LobbyLocation.h"
 #include "src/networking/NetworkSession.h"
 #include "src/networking/NetworkView.h"
@@ -28,6 +31,11 @@ class SceneFlowTest : public MatchFixture {
 TEST_F(SceneFlowTest, EnteringARoomLoadsTheLobbyAndPlacesTheLocalCharacter) {
   EXPECT_EQ(ActiveScene(), "Menu");
   EXPECT_EQ(lobby->State(), GameState::Menu);
+  // The menu shows the title and where the connection is.
+  std::vector<std::string> texts;
+  for (auto* text : Engine::FindObjectsOfType<Engine::TextRenderer>()) texts.push_back(text->text());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "STOWAWAY"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Ready to play"), texts.end());
   Watch();
   CreateRoomAsGame();
   EXPECT_EQ(ActiveScene(), "Lobby");
