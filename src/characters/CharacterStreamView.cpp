@@ -1,8 +1,11 @@
 #include "src/characters/CharacterStreamView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "service/client/Client.h"
 #include "src/framework/lifetime/LifetimeType.h"
@@ -11,6 +14,22 @@
 #include "src/networking/NetworkSession.h"
 
 namespace GameWorld::Characters {
+
+namespace {
+// What arrives is the owner's word: a pose that is not finite would carry into physics and
+// every view of the copy, so such a state is not shown.
+bool FinitePose(const Service::TransformState& s) {
+  return std::isfinite(s.position.x) && std::isfinite(s.position.y) && std::isfinite(s.position.z) &&
+         std::isfinite(s.rotation.x) && std::isfinite(s.rotation.y) && std::isfinite(s.rotation.z) &&
+         std::isfinite(s.rotation.w);
+}
+// A float outside int's range converts with undefined behaviour; clamp it first.
+int ToInt(float value) {
+  constexpr double kMin = std::numeric_limits<int>::min();
+  constexpr double kMax = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(static_cast<double>(value), kMin, kMax));
+}
+}  // namespace
 
 using Engine::AnimatorControllerParameterType;
 using Vellumtide::LifetimeManagement::LifetimeBehaviour;
@@ -74,6 +93,13 @@ void CharacterStreamView::Write(Gameplay::Networking::NetworkObject& view) {
 void CharacterStreamView::Read(Gameplay::Networking::NetworkObject& view) {
   Service::TransformState state;
   if (!view.View().Session().client().GetRemoteState(view.ViewId(), state)) return;
+  if (!FinitePose(state)) {
+    if (!droppedPoseLogged_) {
+      Engine::Debug::LogError("Ignored a pose that is not finite for a remote character", this);
+      droppedPoseLogged_ = true;
+    }
+    return;
+  }
   transform()->SetPositionAndRotation(
       Engine::Vector3(state.position.x, state.position.y, state.position.z),
       Engine::Quaternion(state.rotation.w, state.rotation.x, state.rotation.y, state.rotation.z));
@@ -82,12 +108,13 @@ void CharacterStreamView::Read(Gameplay::Networking::NetworkObject& view) {
   for (std::size_t i = 0; i < count; ++i) {
     const Parameter& parameter = parameters[i];
     const float value = state.anim[i];
+    if (!std::isfinite(value)) continue;
     switch (parameter.type) {
       case AnimatorControllerParameterType::Float:
         animator->SetFloat(parameter.name, value);
         break;
       case AnimatorControllerParameterType::Int:
-        animator->SetInteger(parameter.name, static_cast<int>(value));
+        animator->SetInteger(parameter.name, ToInt(value));
         break;
       case AnimatorControllerParameterType::Bool:
         animator->SetBool(parameter.name, value != 0.0f);

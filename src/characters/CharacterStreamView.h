@@ -50,6 +50,7 @@ class CharacterStreamView : public Vellumtide::LifetimeManagement::LifetimeBehav
   void Read(Gameplay::Networking::NetworkObject& view);
   std::vector<float> triggerCounts;  // per parameter, written by the owner, seen by the copies
   bool seenState_ = false;
+  bool droppedPoseLogged_ = false;  // a misbehaving owner would otherwise log every frame
 };
 
 }  // namespace GameWorld::Characters

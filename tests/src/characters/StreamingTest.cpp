@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "content/characters/CharacterTemplates.h"
 #include "engine/anim/Animator.h"
@@ -98,6 +99,35 @@ TEST_F(StreamingTest, ARemoteCopyArrivesWhereItsOwnerStopped) {
   Step(30);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Walk"));
   EXPECT_TRUE(StepUntil([&] { return animator->GetFloat("Move") == 0.0f; }, 100));
+}
+
+TEST_F(StreamingTest, ARemoteCopyKeepsItsLastFinitePoseWhenTheOwnerSendsNonFiniteOnes) {
+  Service::Client& host = EnterRoomWithHost("WALK03");
+  ASSERT_GT(host.Instantiate(GameWorld::Characters::kCharacterTemplateName, Service::Vec3{0, 0, 0}, Service::Quat{}),
+            0);
+  ASSERT_TRUE(StepUntil([] { return Find(false) != nullptr; }, 300));
+  Character* copy = Find(false);
+  const int viewId = copy->View()->ViewId();
+  Service::TransformState state;
+  state.rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+  state.position = {2.0f, 0.0f, 1.0f};
+  host.SetLocalState(viewId, state);
+  ASSERT_TRUE(StepUntil([&] { return std::abs(copy->transform()->position().x - 2.0f) < 0.01f; }, 300));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  state.position = {nan, 0.0f, inf};
+  state.rotation = {nan, 0.0f, 0.0f, 1.0f};
+  // Long enough for the streamed state to pass the service's interpolation delay.
+  for (int frame = 0; frame < 300; ++frame) {
+    host.SetLocalState(viewId, state);
+    Step();
+    const Engine::Vector3 p = copy->transform()->position();
+    const Engine::Quaternion q = copy->transform()->rotation();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << frame;
+    ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << "frame " << frame;
+  }
+  EXPECT_NEAR(copy->transform()->position().x, 2.0f, 0.01f);
 }
 
 TEST_F(StreamingTest, TheOwnersCopyWritesItsPoseForTheOthers) {
