@@ -45,6 +45,7 @@ void RegisterSwitchFlag(const std::string& flag, const std::string& help) {
 
 ParseResult ParseClientOptions(int argc, const char* const* argv, ClientOptions& out) {
   auto fail = [](std::string message) { return ParseResult{false, std::move(message)}; };
+  out.runtime.headless = false;  // the client opens a window unless told otherwise (or none can open)
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     auto value = [&](std::string& v) {

@@ -1,8 +1,13 @@
 #include "GameWiring.h"
 
 #include <memory>
+#include <vector>
 
+#include "DemoScene.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/ClientStartup.h"
+#include "src/match/GameClient.h"
 #include "src/networking/ClientLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
@@ -11,38 +16,76 @@ namespace App {
 namespace {
 
 Gameplay::Networking::LaunchOptions g_launch;
+Engine::PlatformOptions g_platform;
+bool g_demo = false;
 std::unique_ptr<Gameplay::Networking::ClientLauncher> g_launcher;
 
 }  // namespace
 
 void RegisterGameFlags() {
+  RegisterValueFlag("--size", "window size WxH (the screen size when headless), e.g. 540x960");
+  RegisterSwitchFlag("--fullscreen", "start fullscreen (F11 or Alt+Enter toggles)");
+  RegisterValueFlag("--screenshot", "write a frame as PNG to this file");
+  RegisterValueFlag("--screenshot-frame", "which frame --screenshot writes (1 = the first)");
+  RegisterValueFlag("--input-script", "replay timed pointer and key events from this file");
   RegisterValueFlag("--server", "HOST:PORT of a room server (default: an embedded one on 127.0.0.1)");
   RegisterValueFlag("--nickname", "the player's name for this run");
   RegisterValueFlag("--join", "join the room with this code");
   RegisterSwitchFlag("--create", "create a room");
   RegisterSwitchFlag("--quick", "join any open room, or create one");
+  RegisterSwitchFlag("--demo", "show the engine's demo scene instead of the game");
 }
 
 bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
   g_launch = {};
+  g_platform = {};
+  g_demo = false;
   for (const auto& [flag, value] : options.extra) {
+    if (flag == "--demo") {
+      g_demo = true;
+      continue;
+    }
     std::string err;
-    if (!Gameplay::Networking::ApplyLaunchFlag(flag, value, g_launch, err) && !err.empty()) {
+    if (Gameplay::Networking::ApplyLaunchFlag(flag, value, g_launch, err)) continue;
+    if (!err.empty()) {
       error = err;
       return false;
     }
+    // The platform's own parser reads the flag and its value from an argv of their own.
+    std::vector<std::string> words{flag};
+    if (!value.empty()) words.push_back(value);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    if (Engine::ClientStartup::ParseFlag(g_platform, static_cast<int>(argv.size()), argv.data(), 0) <= 0) {
+      error = "bad value for " + flag + ": " + value;
+      return false;
+    }
   }
+  g_platform.headless = options.runtime.headless;
+  g_platform.pacing = !options.runtime.fast;
   return true;
 }
 
+bool StartPlatform(const ClientOptions&) {
+  return Engine::ClientStartup::Initialize(g_platform);
+}
+void StopPlatform() {
+  Engine::ClientStartup::Shutdown();
+}
+
 bool StartGame() {
+  if (g_demo) {
+    RegisterDemoScene();
+    Engine::SceneManager::LoadScene("Demo");
+    return true;
+  }
   auto* settings = Engine::GameObject::Create("GameSettings")->AddComponent<SaveManagement::GameSettingsController>();
   g_launch.createParameters = {settings->ImpostorsCount(), static_cast<std::uint8_t>(settings->ChatLanguage()),
                                settings->MaxPlayers()};
   g_launcher = std::make_unique<Gameplay::Networking::ClientLauncher>();
   if (!g_launcher->Start(g_launch)) return false;
   Engine::GameObject::Create("NetworkingController")->AddComponent<Gameplay::Networking::NetworkingController>();
-  return true;
+  return Gameplay::EnterGame() != nullptr;
 }
 
 void StopGame() {

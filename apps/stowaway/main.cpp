@@ -4,12 +4,10 @@
 #include <cstdio>
 
 #include "ClientOptions.h"
-#include "DemoScene.h"
 #include "GameWiring.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/storage/DataPath.h"
 #include "engine/storage/ErrorSink.h"
@@ -52,19 +50,23 @@ int main(int argc, char** argv) {
   Vellumtide::TimeManagement::TimeManager::SetPhysicsSimulator(&Engine::Physics::Simulate);
   Vellumtide::TimeManagement::TimeManager::SetPhysicsAutoSimulation(&Engine::Physics::set_autoSimulation);
 
-  App::RegisterDemoScene();
   Engine::Runtime::Initialize(options.runtime);
+  if (!App::StartPlatform(options)) {
+    Engine::Debug::LogError("The client could not start its platform layer");
+    Engine::Runtime::Shutdown();
+    return 1;
+  }
   Engine::Runtime::AddHook(Engine::FramePhase::PollEvents, [] {
     if (g_interrupted) Engine::Application::Quit(0);
   });
-  Engine::SceneManager::LoadScene("Demo");
   int code = 1;
   if (App::StartGame()) {
     code = Engine::Runtime::Run();
   } else {
-    Engine::Debug::LogError("The game could not start its network connection");
+    Engine::Debug::LogError("The game could not start");
   }
   Engine::Debug::Log("Stowaway stopped");
+  App::StopPlatform();
   Engine::Runtime::Shutdown();
   App::StopGame();
   return code;
