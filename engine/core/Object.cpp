@@ -22,9 +22,11 @@ struct HandleTable {
   std::size_t live = 0;
 };
 
+// Never freed: objects with static storage (clip caches, kept assets) are destroyed at exit,
+// possibly after a function-local static table would already be gone.
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static auto* table = new HandleTable();
+  return *table;
 }
 
 struct PendingDestroy {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -218,4 +220,17 @@ TEST_F(LifecycleTest, ShutdownSendsQuitThenDestroysEverything) {
   StartEngine(0.02);  // TearDown shuts down again
 }
 
+}  // namespace
+
+namespace {
+// Objects with static storage (an asset cache, say) are destroyed at exit after everything
+// made during the run, the handle table included: a sanitizer build catches the table being
+// used after it is gone.
+std::vector<std::unique_ptr<Object>> g_keptUntilExit;
+
+TEST(ObjectLifetime, ObjectsWithStaticStorageOutliveNothingTheyNeed) {
+  g_keptUntilExit.push_back(std::make_unique<Object>());
+  const Ref<Object> kept(g_keptUntilExit.back().get());
+  EXPECT_EQ(kept.get(), g_keptUntilExit.back().get());
+}
 }  // namespace
