@@ -99,7 +99,8 @@ void MixVoice(const State& s, Voice& v, float* out, int frames) {
   const int inCh = clip.channels();
   const int outCh = s.channels;
   const double step = Step(s, v);
-  const float g = v.gain * (v.group < s.groupCount ? s.groupGains[v.group] : 1.0f);
+  // The group comes from the caller's parameters: a negative one must not index the table.
+  const float g = v.gain * (v.group >= 0 && v.group < s.groupCount ? s.groupGains[v.group] : 1.0f);
   for (; f < frames; ++f) {
     const int i = static_cast<int>(v.position);
     const float frac = static_cast<float>(v.position - i);

@@ -83,6 +83,17 @@ TEST_F(AudioMixerTest, VolumeChangesReachVoicesAlreadyPlaying) {
   EXPECT_NEAR(AudioTest::RenderLeft(4)[2], 0.25f, 1e-4f);
 }
 
+TEST_F(AudioMixerTest, GroupsOutsideTheMixerPlayAtUnityGain) {
+  for (const int group : {-1, -1000, AudioMixer::kMaxGroups + 3}) {
+    Engine::VoiceParams params;
+    params.group = group;
+    const Engine::VoiceHandle voice = AudioSystem::Play(AudioTest::Constant(100, 0.5f), params);
+    ASSERT_TRUE(voice) << group;
+    EXPECT_NEAR(AudioTest::RenderLeft(4)[2], 0.5f, 1e-5f) << group;
+    AudioSystem::Stop(voice);
+  }
+}
+
 TEST_F(AudioMixerTest, ShutdownRestoresUnityGain) {
   mixer.SetFloat("MusicVolume", -40.0f);
   Engine::Runtime::Shutdown();
