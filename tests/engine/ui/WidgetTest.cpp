@@ -182,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                                "abcabc",
                                6},
                       EditCase{"PastedSecondLineIsDropped", "", {{{}, "one\ntwo"}}, "one", 3},
+                      EditCase{"SurrogatesAndCodePointsPastUnicodeAreDropped",
+                               "",
+                               {{{},
+                                 "a\xED\xA0\x80"
+                                 "b\xF7\xBF\xBF\xBF"
+                                 "c"}},
+                               "abc",
+                               3},
                       EditCase{"LeftCollapsesASelectionToItsStart",
                                "abcd",
                                {{Keys({"all"}), ""}, {Keys({"left"}), ""}, {{}, "_"}},
