@@ -3,10 +3,7 @@
 // warm-up frames have grown the kept buffers.
 #include <gtest/gtest.h>
 
-#include <execinfo.h>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "UITestSupport.h"
 #include "engine/anim/Animator.h"
@@ -18,52 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    // UI_ALLOC_TRACE=1 prints where the first allocations come from (resolve with addr2line).
-    if (std::getenv("UI_ALLOC_TRACE") && g_allocations.load() < 40) {
-      void* frames[14];
-      g_counting = false;
-      const int count = backtrace(frames, 14);
-      backtrace_symbols_fd(frames, count, 2);
-      g_counting = true;
-    }
-  }
-  return std::malloc(n == 0 ? 1 : n);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -112,12 +64,12 @@ TEST_F(UIAllocation, SteadyFramesWithPointerTrafficDoNotAllocate) {
   for (int i = 0; i < 300; ++i) frame(i);  // warm-up: every buffer reaches its size
   ASSERT_GT(clicks, 0);
   const int clicksBefore = clicks;
-  g_allocations = 0;
-  g_counting = true;
+  // UI_ALLOC_TRACE=1 prints where the first allocations come from.
+  TestSupport::Allocations::Start(std::getenv("UI_ALLOC_TRACE") != nullptr);
   for (int i = 0; i < 300; ++i) frame(i);
-  g_counting = false;
+  const long allocations = TestSupport::Allocations::Stop();
   EXPECT_GT(clicks, clicksBefore);
-  EXPECT_EQ(g_allocations.load(), 0) << "allocations in 300 steady frames";
+  EXPECT_EQ(allocations, 0) << "allocations in 300 steady frames";
 }
 
 }  // namespace
