@@ -235,7 +235,9 @@ void InputField::Update() {
   ITextInputSource* src = es ? es->textInputSource() : nullptr;
   if (src == nullptr) return;
   const TextInputFrame f = src->Read();
-  const std::string before = text_;
+  // Kept between frames: a copy made here would allocate every frame for a longer text.
+  std::string& before = textBeforeFrame_;
+  before.assign(text_);
   const std::size_t caretBefore = focus_;
   if (f.cancel) {
     text_ = original_;

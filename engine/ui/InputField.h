@@ -72,6 +72,7 @@ class InputField : public Selectable, public IPointerClickHandler {
 
   std::string text_;
   std::string original_;
+  std::string textBeforeFrame_;  // Update's copy, to tell whether the frame changed the text
   int limit_ = 0;
   Ref<Text> textComponent_;
   Ref<Graphic> placeholder_;

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
@@ -70,6 +71,25 @@ TEST_F(UIAllocation, SteadyFramesWithPointerTrafficDoNotAllocate) {
   const long allocations = TestSupport::Allocations::Stop();
   EXPECT_GT(clicks, clicksBefore);
   EXPECT_EQ(allocations, 0) << "allocations in 300 steady frames";
+}
+
+TEST_F(UIAllocation, AFocusedInputFieldIdleOrMovingTheCaretDoesNotAllocate) {
+  InputField* field = DefaultControls::CreateInputField(root(), "Name");
+  Place(field, 100, 100, 400, 50);
+  field->set_text("a nickname well past the small-string buffer");
+  Click(300, 125);
+  ASSERT_TRUE(field->isFocused());
+  auto frame = [&](int i) {
+    keyboard.next.left = i % 4 == 1;
+    keyboard.next.right = i % 4 == 3;
+    Step();
+  };
+  for (int i = 0; i < 30; ++i) frame(i);
+  TestSupport::Allocations::Start(std::getenv("UI_ALLOC_TRACE") != nullptr);
+  for (int i = 0; i < 60; ++i) frame(i);
+  const long allocations = TestSupport::Allocations::Stop();
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(allocations, 0) << "allocations in 60 frames of a focused field";
 }
 
 }  // namespace
