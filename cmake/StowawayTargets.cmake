@@ -60,6 +60,8 @@ function(stowaway_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   stowaway_warnings(${name})
   set(env "SDL_AUDIODRIVER=dummy" ${ARG_ENV})
+  # Escaped so the discovered tests get the whole list as one ENVIRONMENT property.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")

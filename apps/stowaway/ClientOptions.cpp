@@ -1,5 +1,6 @@
 #include "ClientOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -103,7 +104,7 @@ std::string ClientUsage() {
        "  --help              this text\n";
   for (const auto& [flag, info] : ExtraFlags()) {
     std::string left = flag + (info.takesValue ? " VALUE" : "");
-    if (left.size() < 20) left.resize(20, ' ');
+    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
     s << "  " << left << info.help << "\n";
   }
   return s.str();
