@@ -31,6 +31,16 @@ struct NetworkingControllerStatics {
 };
 ENGINE_ON_LOAD(NetworkingControllerStatics::OnLoad);
 
+namespace {
+struct ScopedSubscription {
+  Engine::Ref<NetworkingController> owner;
+  std::uint64_t token;
+  ~ScopedSubscription() {
+    if (NetworkingController* controller = owner.get()) controller->joinRandomRoomFailed.Remove(token);
+  }
+};
+}  // namespace
+
 NetworkingController::NetworkingController() : defaultWaitTime(10.0f), lobby_{"NC", true} {}
 
 NetworkingController::~NetworkingController() {
@@ -201,9 +211,15 @@ Engine::Routine NetworkingController::JoinOrCreateRoomRoutine(CreateRoomParamete
   options.mode = Service::MatchmakingMode::FillRoom;
   Network::JoinRandomRoom(options);
   auto listener = std::make_shared<InterruptionListener>();
-  const std::uint64_t token = joinRandomRoomFailed.Add([listener] { listener->OnInterrupted(); });
-  co_await WaitFor([] { return Network::InRoom(); }, listener);
-  joinRandomRoomFailed.Remove(token);
+  {
+    // Also removed when the routine is stopped during the wait (DisconnectFromRoom, the
+    // controller's destruction), so stopped attempts leave no subscriptions behind.
+    const ScopedSubscription subscription{
+        Engine::Ref<NetworkingController>(this),
+        joinRandomRoomFailed.Add([listener] { listener->OnInterrupted(); }),
+    };
+    co_await WaitFor([] { return Network::InRoom(); }, listener);
+  }
   if (!Network::InRoom()) {
     Engine::Debug::Log("Cannot join room, creating new", this);
     co_await CreateAndJoinRoomRoutine(

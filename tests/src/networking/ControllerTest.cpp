@@ -104,6 +104,15 @@ TEST_F(ControllerTest, GuardsRefuseAndLeaveNothingRunning) {
   EXPECT_EQ(Errors("Not in room, cannot disconnect"), 1);
 }
 
+TEST_F(ControllerTest, AStoppedJoinOrCreateLeavesNoFailureSubscription) {
+  ReachLobby();
+  controller->JoinOrCreateRoom({1, 10, 10});
+  ASSERT_TRUE(controller->RoomConnectionInProgress());
+  EXPECT_EQ(controller->joinRandomRoomFailed.count(), 1u) << "the wait listens for a failed random join";
+  controller->DisconnectFromRoom();  // stops the routine during its wait
+  EXPECT_EQ(controller->joinRandomRoomFailed.count(), 0u);
+}
+
 TEST_F(ControllerTest, AnUnknownCodeTimesOutThenARetryIsAccepted) {
   ReachLobby();
   controller->JoinRoom("QQQQQQ");
