@@ -63,23 +63,41 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<AnimatorController>
   behaviours_.clear();
   current_ = -1;
   stateTime_ = 0.0f;
+  CatchUpWithController();
+}
+
+Animator::Value Animator::DefaultValue(const AnimatorControllerParameter& p) {
+  Value v;
+  v.f = p.defaultFloat;
+  v.i = p.defaultInt;
+  v.b = p.defaultBool;
+  return v;
+}
+
+void Animator::CatchUpWithController() {
   if (!controller_) return;
-  for (const auto& p : controller_->parameters()) {
-    Value v;
-    v.f = p.defaultFloat;
-    v.i = p.defaultInt;
-    v.b = p.defaultBool;
-    values_.push_back(v);
-  }
-  for (const auto& s : controller_->states()) {
+  const auto& parameters = controller_->parameters();
+  for (std::size_t i = values_.size(); i < parameters.size(); ++i) values_.push_back(DefaultValue(parameters[i]));
+  const auto& states = controller_->states();
+  for (std::size_t i = behaviours_.size(); i < states.size(); ++i) {
     std::vector<std::unique_ptr<StateMachineBehaviour>> list;
-    for (const auto& make : s.behaviours) {
+    for (const auto& make : states[i].behaviours) {
       std::unique_ptr<StateMachineBehaviour> b;
       Lifecycle::Guard(this, [&] { b = make(); });
       if (b) list.push_back(std::move(b));
     }
     behaviours_.push_back(std::move(list));
   }
+}
+
+Animator::Value Animator::ValueAt(int index) const {
+  if (index < static_cast<int>(values_.size())) return values_[index];
+  return DefaultValue(controller_->parameters()[index]);  // added since the last catch-up
+}
+
+Animator::Value* Animator::MutableValueAt(int index) {
+  if (index >= static_cast<int>(values_.size())) CatchUpWithController();
+  return &values_[index];
 }
 
 int Animator::IndexById(int id, Type type, const char* op) const {
@@ -108,74 +126,75 @@ int Animator::Index(std::string_view name, Type type, const char* op) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = Index(name, Type::Float, "SetFloat"); i >= 0) values_[i].f = value;
+  if (int i = Index(name, Type::Float, "SetFloat"); i >= 0) MutableValueAt(i)->f = value;
 }
 void Animator::SetFloat(int id, float value) {
-  if (int i = IndexById(id, Type::Float, "SetFloat"); i >= 0) values_[i].f = value;
+  if (int i = IndexById(id, Type::Float, "SetFloat"); i >= 0) MutableValueAt(i)->f = value;
 }
 float Animator::GetFloat(std::string_view name) const {
   const int i = Index(name, Type::Float, "GetFloat");
-  return i >= 0 ? values_[i].f : 0.0f;
+  return i >= 0 ? ValueAt(i).f : 0.0f;
 }
 float Animator::GetFloat(int id) const {
   const int i = IndexById(id, Type::Float, "GetFloat");
-  return i >= 0 ? values_[i].f : 0.0f;
+  return i >= 0 ? ValueAt(i).f : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  if (int i = Index(name, Type::Int, "SetInteger"); i >= 0) values_[i].i = value;
+  if (int i = Index(name, Type::Int, "SetInteger"); i >= 0) MutableValueAt(i)->i = value;
 }
 void Animator::SetInteger(int id, int value) {
-  if (int i = IndexById(id, Type::Int, "SetInteger"); i >= 0) values_[i].i = value;
+  if (int i = IndexById(id, Type::Int, "SetInteger"); i >= 0) MutableValueAt(i)->i = value;
 }
 int Animator::GetInteger(std::string_view name) const {
   const int i = Index(name, Type::Int, "GetInteger");
-  return i >= 0 ? values_[i].i : 0;
+  return i >= 0 ? ValueAt(i).i : 0;
 }
 int Animator::GetInteger(int id) const {
   const int i = IndexById(id, Type::Int, "GetInteger");
-  return i >= 0 ? values_[i].i : 0;
+  return i >= 0 ? ValueAt(i).i : 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = Index(name, Type::Bool, "SetBool"); i >= 0) values_[i].b = value;
+  if (int i = Index(name, Type::Bool, "SetBool"); i >= 0) MutableValueAt(i)->b = value;
 }
 void Animator::SetBool(int id, bool value) {
-  if (int i = IndexById(id, Type::Bool, "SetBool"); i >= 0) values_[i].b = value;
+  if (int i = IndexById(id, Type::Bool, "SetBool"); i >= 0) MutableValueAt(i)->b = value;
 }
 bool Animator::GetBool(std::string_view name) const {
   const int i = Index(name, Type::Bool, "GetBool");
-  return i >= 0 && values_[i].b;
+  return i >= 0 && ValueAt(i).b;
 }
 bool Animator::GetBool(int id) const {
   const int i = IndexById(id, Type::Bool, "GetBool");
-  return i >= 0 && values_[i].b;
+  return i >= 0 && ValueAt(i).b;
 }
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = Index(name, Type::Trigger, "SetTrigger"); i >= 0) values_[i].b = true;
+  if (int i = Index(name, Type::Trigger, "SetTrigger"); i >= 0) MutableValueAt(i)->b = true;
 }
 void Animator::SetTrigger(int id) {
-  if (int i = IndexById(id, Type::Trigger, "SetTrigger"); i >= 0) values_[i].b = true;
+  if (int i = IndexById(id, Type::Trigger, "SetTrigger"); i >= 0) MutableValueAt(i)->b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = Index(name, Type::Trigger, "ResetTrigger"); i >= 0) values_[i].b = false;
+  if (int i = Index(name, Type::Trigger, "ResetTrigger"); i >= 0) MutableValueAt(i)->b = false;
 }
 void Animator::ResetTrigger(int id) {
-  if (int i = IndexById(id, Type::Trigger, "ResetTrigger"); i >= 0) values_[i].b = false;
+  if (int i = IndexById(id, Type::Trigger, "ResetTrigger"); i >= 0) MutableValueAt(i)->b = false;
 }
 bool Animator::IsTriggerSet(std::string_view name) const {
   const int i = controller_ ? controller_->FindParameter(StringToHash(name)) : -1;
-  return i >= 0 && controller_->parameters()[i].type == Type::Trigger && values_[i].b;
+  return i >= 0 && controller_->parameters()[i].type == Type::Trigger && ValueAt(i).b;
 }
 float Animator::GetNumber(std::string_view name) const {
   const int i = controller_ ? controller_->FindParameter(StringToHash(name)) : -1;
   if (i < 0) return 0.0f;
+  const Value v = ValueAt(i);
   switch (controller_->parameters()[i].type) {
     case Type::Float:
-      return values_[i].f;
+      return v.f;
     case Type::Int:
-      return static_cast<float>(values_[i].i);
+      return static_cast<float>(v.i);
     case Type::Bool:
     case Type::Trigger:
-      return values_[i].b ? 1.0f : 0.0f;
+      return v.b ? 1.0f : 0.0f;
   }
   return 0.0f;
 }
@@ -191,7 +210,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     const int i = controller_->FindParameter(StringToHash(c.parameter));
     if (i < 0) return false;
     const Type type = controller_->parameters()[i].type;
-    const Value& v = values_[i];
+    const Value v = ValueAt(i);
     const float number = type == Type::Float ? v.f : (type == Type::Int ? static_cast<float>(v.i) : (v.b ? 1.f : 0.f));
     bool ok = false;
     switch (c.mode) {
@@ -222,7 +241,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
   for (const AnimatorCondition& c : t.conditions) {
     const int i = controller_->FindParameter(StringToHash(c.parameter));
-    if (i >= 0 && controller_->parameters()[i].type == Type::Trigger) values_[i].b = false;
+    if (i >= 0 && controller_->parameters()[i].type == Type::Trigger) MutableValueAt(i)->b = false;
   }
 }
 
@@ -304,6 +323,8 @@ void Animator::SampleCurrent() {
 void Animator::Update(float deltaTime) {
   if (!controller_ || controller_->states().empty()) return;
   auto keep = controller_;  // a behaviour may replace the controller mid-update
+  // The controller is shared: states and parameters may have been added since it was assigned.
+  CatchUpWithController();
   if (current_ < 0) {
     // The first evaluation only enters the default state; transitions are looked at from the next.
     Enter(controller_->defaultState(), 0.0f);

@@ -91,6 +91,11 @@ class Animator final : public Behaviour, private BoneLookup {
     int i = 0;
     bool b = false;
   };
+  // Values and behaviours for parameters and states added to the controller since.
+  void CatchUpWithController();
+  static Value DefaultValue(const AnimatorControllerParameter& p);
+  Value ValueAt(int index) const;
+  Value* MutableValueAt(int index);
   Transform* Bone(const std::string& path) override;
   int Index(std::string_view name, AnimatorControllerParameterType type, const char* op) const;
   int IndexById(int id, AnimatorControllerParameterType type, const char* op) const;

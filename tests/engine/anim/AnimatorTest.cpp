@@ -162,6 +162,24 @@ TEST_F(AnimatorTest, ParametersKeepTheirTypesAndDefaults) {
   EXPECT_FLOAT_EQ(animator->GetNumber("Nope"), 0.0f);
 }
 
+TEST_F(AnimatorTest, ParametersAndStatesAddedToTheSharedControllerLaterWork) {
+  Step();
+  controller->AddParameter("Wave", Type::Trigger);
+  controller->AddParameter("Mood", Type::Int, 7);
+  const int wave = controller->AddState("Wave");
+  controller->AddBehaviour<Recorder>(wave, std::string("wave"));
+  controller->AddTransition(idle, wave)->OnTrigger("Wave");
+  EXPECT_EQ(animator->GetInteger("Mood"), 7) << "its default before any write";
+  animator->SetInteger("Mood", 2);
+  EXPECT_EQ(animator->GetInteger("Mood"), 2);
+  animator->SetTrigger("Wave");
+  Step();
+  EXPECT_TRUE(In("Wave"));
+  EXPECT_FALSE(animator->IsTriggerSet("Wave"));
+  Step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"enter idle", "exit idle", "enter wave", "update wave"}));
+}
+
 TEST_F(AnimatorTest, ExitTimeAndSpeedFollowTheMotionLength) {
   auto c = std::make_shared<AnimatorController>();
   auto clip = Engine::ProceduralClips::Lunge("attack", "", Engine::Vector3(0), 1.0f, 0.5f);
