@@ -3,6 +3,11 @@
 # Warnings as errors on our own code only (never on generated or third-party code).
 function(stowaway_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  # GCC 12 at -O2/-O3 reports std::string concatenation inside libstdc++ as overlapping memcpy
+  # (a known false positive of -Wrestrict); it is not ours to fix.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # While a folder is being written its CMakeLists may name sources that do not exist yet;
