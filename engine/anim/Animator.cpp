@@ -375,7 +375,6 @@ void Animator::Update(float deltaTime) {
 
 void Animator::OnComponentEnabled() {
   Behaviour::OnComponentEnabled();
-  registry_ = static_cast<int>(Registry().size());
   Registry().push_back(this);
 }
 
@@ -388,7 +387,6 @@ void Animator::OnComponentDisabled() {
       break;
     }
   }
-  registry_ = -1;
 }
 
 void Animator::UpdateAll(float deltaTime, float unscaledDeltaTime) {

@@ -114,7 +114,6 @@ class Animator final : public Behaviour, private BoneLookup {
   float stateTime_ = 0.0f;  // seconds in the current state, after speeds
   float speed_ = 1.0f;
   AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
-  int registry_ = -1;
 };
 
 }  // namespace Engine
