@@ -112,33 +112,58 @@ void RunCallback(std::function<void()> fn) {
   }
 }
 
+bool Owns(std::uint32_t index, std::uint32_t generation) {
+  const Slot& s = At(index);
+  return s.active && s.generation == generation;
+}
+
+// The setter runs out of its slot: it may kill its own tween, which clears the slot, and it must
+// not be destroyed while it runs. It goes back only while the slot is still this tween's.
+// False when it threw and the tween is still there to stop.
 bool Write(std::uint32_t index, const Vector4& value) {
   Slot& s = At(index);
   if (!s.setter && !s.valueSetter) return true;
+  const std::uint32_t generation = s.generation;
+  auto valueSetter = std::move(s.valueSetter);
+  auto setter = std::move(s.setter);
+  s.valueSetter = nullptr;
+  s.setter = nullptr;
+  bool ok = true;
   try {
-    if (s.valueSetter) {
-      s.valueSetter(value.x);
+    if (valueSetter) {
+      valueSetter(value.x);
     } else {
-      s.setter(value);
+      setter(value);
     }
-    return true;
   } catch (...) {
     Debug::LogException(std::current_exception());
-    return false;
+    ok = false;
   }
+  if (!Owns(index, generation)) return true;  // killed from inside; nothing left to do
+  s.valueSetter = std::move(valueSetter);
+  s.setter = std::move(setter);
+  return ok;
 }
 
-void Begin(std::uint32_t index) {
+// False when the getter killed its own tween.
+bool Begin(std::uint32_t index) {
   Slot& s = At(index);
-  if (s.started) return;
+  if (s.started) return true;
   s.started = true;
   if (s.ease == Ease::Unset) s.ease = P().defaultEase;
   if (s.getter) {
+    // Needed once; out of the slot so that it may kill its own tween while it runs.
+    const std::uint32_t generation = s.generation;
+    const Tweens::Getter getter = std::move(s.getter);
+    s.getter = nullptr;
+    Vector4 start = s.start;
     try {
-      s.start = s.getter();
+      start = getter();
     } catch (...) {
       Debug::LogException(std::current_exception());
     }
+    if (!Owns(index, generation)) return false;
+    s.start = start;
   }
   if (s.relative) {
     if (s.blend == TweenBlend::Rotation) {
@@ -151,6 +176,7 @@ void Begin(std::uint32_t index) {
     }
     s.relative = false;
   }
+  return true;
 }
 
 Vector4 Blend(const Slot& s, float e) {
@@ -176,12 +202,15 @@ void Finish(std::uint32_t index, bool complete) {
     return;
   }
   if (complete) {
-    Begin(index);
-    At(index).completed = true;
-    Write(index, FinalValue(At(index)));
+    // The getter or the setter may kill the tween from inside; that kill has finished it.
+    const std::uint32_t generation = s.generation;
+    if (!Begin(index)) return;
+    s.completed = true;
+    Write(index, FinalValue(s));
+    if (!Owns(index, generation)) return;
   }
-  auto onComplete = complete ? std::move(At(index).onComplete) : std::function<void()>();
-  auto onKill = std::move(At(index).onKill);
+  auto onComplete = complete ? std::move(s.onComplete) : std::function<void()>();
+  auto onKill = std::move(s.onKill);
   Release(index);
   RunCallback(std::move(onComplete));
   RunCallback(std::move(onKill));
@@ -195,7 +224,7 @@ void Step(std::uint32_t index, float dt) {
     dt = s.delay < 0.0f ? -s.delay : 0.0f;
     s.delay = 0.0f;
   }
-  Begin(index);
+  if (!Begin(index)) return;
   Slot& r = At(index);
   r.elapsed += dt;
   if (r.duration <= 0.0f) {

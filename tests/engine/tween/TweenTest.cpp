@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,48 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   EXPECT_FLOAT_EQ(other->localPosition().y, 0.0f) << "a tween made during the step starts next frame";
   Step(5);
   EXPECT_FLOAT_EQ(other->localPosition().y, 1.0f);
+}
+
+// The captures are big enough that the functions keep them on the heap, where a function
+// destroyed while it runs would be read after it is freed.
+TEST_F(TweenTest, SettersAndGettersMayKillTheirOwnTween) {
+  const std::array<float, 16> big{1.0f};
+  Tween self;
+  int calls = 0;
+  self = Tweens::Value(0.0f, 1.0f, 1.0f, [&self, &calls, big](float) {
+    self.Kill();
+    calls += static_cast<int>(big[0]);
+  });
+  Tween throwing;
+  throwing = Tweens::Value(0.0f, 1.0f, 1.0f, [&throwing, big](float) {
+    throwing.Kill();
+    if (big[0] > 0.0f) throw std::runtime_error("after killing itself");
+  });
+  Tween read;
+  int reads = 0, writes = 0;
+  read = Tweens::To(
+      t,
+      [&read, &reads, big] {
+        read.Kill();
+        reads += static_cast<int>(big[0]);
+        return Engine::Vector4(0.0f);
+      },
+      [&writes](const Engine::Vector4&) { ++writes; }, Engine::Vector4(1.0f), 1.0f);
+  Engine::LogCapture log;
+  Step(3);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(writes, 0) << "killed before its first write";
+  EXPECT_FALSE(self.IsActive());
+  EXPECT_FALSE(throwing.IsActive());
+  EXPECT_FALSE(read.IsActive());
+  EXPECT_EQ(log.Count(Engine::LogType::Exception, "after killing itself"), 1);
+  EXPECT_EQ(Tweens::activeCount(), 0);
+  // Each slot went back to the pool once: three new tweens take three distinct slots.
+  const Tween a = Tweens::Value(0, 1, 1, [](float) {}), b = Tweens::Value(0, 1, 1, [](float) {}),
+              c = Tweens::Value(0, 1, 1, [](float) {});
+  EXPECT_FALSE(a == b || b == c || a == c);
+  EXPECT_EQ(Tweens::activeCount(), 3);
 }
 
 TEST_F(TweenTest, InfiniteLoopsRunUntilKilledAndIdsKillGroups) {
