@@ -142,29 +142,34 @@ void TimeManager::SetPhysicsAutoSimulation(std::function<void(bool)> setAuto) {
   Physics().setAuto = std::move(setAuto);
 }
 
+template <class T>
+void TimeManager::AddTo(EngineComponentsList<T> TimeManager::*list, T* item) {
+  if (item == nullptr) return;
+  if (TimeManager* tm = Instance()) (tm->*list).AddUnique(item);
+}
+template <class T>
+bool TimeManager::RemoveFrom(EngineComponentsList<T> TimeManager::*list, T* item) {
+  if (item == nullptr || !isRunning_ || instance_ == nullptr) return false;
+  return (instance_->*list).RemoveSwapBack(item);
+}
+
 void TimeManager::AddUpdatable(IUpdatable* updatable) {
-  if (updatable == nullptr) return;
-  if (TimeManager* tm = Instance()) tm->updatables_.AddUnique(updatable);
+  AddTo(&TimeManager::updatables_, updatable);
 }
 bool TimeManager::RemoveUpdatable(IUpdatable* updatable) {
-  if (updatable == nullptr || !isRunning_ || instance_ == nullptr) return false;
-  return instance_->updatables_.RemoveSwapBack(updatable);
+  return RemoveFrom(&TimeManager::updatables_, updatable);
 }
 void TimeManager::AddLateUpdatable(ILateUpdatable* updatable) {
-  if (updatable == nullptr) return;
-  if (TimeManager* tm = Instance()) tm->lateUpdatables_.AddUnique(updatable);
+  AddTo(&TimeManager::lateUpdatables_, updatable);
 }
 bool TimeManager::RemoveLateUpdatable(ILateUpdatable* updatable) {
-  if (updatable == nullptr || !isRunning_ || instance_ == nullptr) return false;
-  return instance_->lateUpdatables_.RemoveSwapBack(updatable);
+  return RemoveFrom(&TimeManager::lateUpdatables_, updatable);
 }
 void TimeManager::AddFixedUpdatable(IFixedUpdatable* updatable) {
-  if (updatable == nullptr) return;
-  if (TimeManager* tm = Instance()) tm->fixedUpdatables_.AddUnique(updatable);
+  AddTo(&TimeManager::fixedUpdatables_, updatable);
 }
 bool TimeManager::RemoveFixedUpdatable(IFixedUpdatable* updatable) {
-  if (updatable == nullptr || !isRunning_ || instance_ == nullptr) return false;
-  return instance_->fixedUpdatables_.RemoveSwapBack(updatable);
+  return RemoveFrom(&TimeManager::fixedUpdatables_, updatable);
 }
 
 void TimeManager::AddTimeScaleModifier(ITimeScaleModifier* modifier) {

@@ -62,6 +62,11 @@ class TimeManager final : public Engine::Behaviour {
  private:
   void RecalculateTimeScale();
   static void ResetStatics();
+  // The add and remove rules shared by the three dispatch lists.
+  template <class T>
+  static void AddTo(EngineComponentsList<T> TimeManager::*list, T* item);
+  template <class T>
+  static bool RemoveFrom(EngineComponentsList<T> TimeManager::*list, T* item);
 
   static TimeManager* instance_;
   static bool isRunning_;
