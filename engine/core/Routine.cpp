@@ -19,6 +19,7 @@ struct Task {
   Routine::Handle root;
   Routine::Handle leaf;  // innermost running frame; null once finished
   bool stopped = false;
+  bool resuming = false;  // its frame is on the stack (it may have started the running one)
 };
 
 struct SchedulerState {
@@ -59,8 +60,10 @@ void ResumeTask(Task& t) {
   SchedulerState& s = S();
   Task* previous = s.running;
   s.running = &t;
+  t.resuming = true;
   t.leaf.promise().wait = RoutineWait::None;
   t.leaf.resume();
+  t.resuming = false;
   s.running = previous;
   if (t.stopped || !t.leaf) Finish(t);
 }
@@ -225,8 +228,9 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (t->id != handle.id || t->stopped) continue;
     t->stopped = true;
     s.dirty = true;
-    // A routine cannot free its own frame while it runs; that waits until it suspends.
-    if (s.running != t.get()) Finish(*t);
+    // A routine cannot free its frame while it runs (itself, or one it started is running);
+    // that waits until it suspends.
+    if (!t->resuming) Finish(*t);
     return;
   }
 }
@@ -237,7 +241,7 @@ void RoutineScheduler::StopAll(const Behaviour* owner) {
     if (t->ownerKey != owner || t->stopped) continue;
     t->stopped = true;
     s.dirty = true;
-    if (s.running != t.get()) Finish(*t);
+    if (!t->resuming) Finish(*t);
   }
 }
 

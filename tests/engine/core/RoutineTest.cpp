@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -157,6 +159,30 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndCannotStartOnAnInactiveBehaviour) {
   Engine::LogCapture log;
   EXPECT_FALSE(host->StartCoroutine(CountFrames(&count)));
   EXPECT_EQ(log.Count(Engine::LogType::Error), 1);
+}
+
+Routine StopsEveryRoutineOfItsOwner(Host* host, std::vector<std::string>* trace) {
+  trace->push_back("inner");
+  host->StopAllCoroutines();
+  co_await Engine::WaitForNextFrame{};
+  trace->push_back("inner after its wait");
+}
+// Starts a routine that stops this one while it is still running StartCoroutine.
+Routine StartsOneThatStopsIt(Host* host, std::vector<std::string>* trace) {
+  const std::string tag = "outer goes on to its wait";  // lives in the routine's frame
+  host->StartCoroutine(StopsEveryRoutineOfItsOwner(host, trace));
+  trace->push_back(tag);
+  co_await Engine::WaitForNextFrame{};
+  trace->push_back("outer after its wait");
+}
+
+TEST_F(RoutineTest, ARoutineStoppedByOneItStartedEndsAtItsNextWait) {
+  std::vector<std::string> trace;
+  const Engine::RoutineHandle outer = host->StartCoroutine(StartsOneThatStopsIt(host, &trace));
+  EXPECT_FALSE(Engine::RoutineScheduler::IsRunning(outer));
+  Step(3);
+  EXPECT_EQ(trace, (std::vector<std::string>{"inner", "outer goes on to its wait"}));
+  EXPECT_EQ(Engine::RoutineScheduler::RunningCount(), 0u);
 }
 
 }  // namespace
