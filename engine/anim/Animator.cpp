@@ -60,10 +60,21 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<AnimatorController>
   if (current_ >= 0) ExitCurrent();
   controller_ = std::move(controller);
   values_.clear();
+  // A behaviour may switch the controller from inside its own call: it is freed once that returns.
+  if (behaviourDepth_ > 0) {
+    for (auto& list : behaviours_) retired_.push_back(std::move(list));
+  }
   behaviours_.clear();
   current_ = -1;
   stateTime_ = 0.0f;
   CatchUpWithController();
+}
+
+template <class F>
+void Animator::CallBehaviour(F&& call) {
+  ++behaviourDepth_;
+  Lifecycle::Guard(this, call);
+  if (--behaviourDepth_ == 0) retired_.clear();
 }
 
 Animator::Value Animator::DefaultValue(const AnimatorControllerParameter& p) {
@@ -276,7 +287,7 @@ void Animator::Enter(int state, float normalizedTime) {
   for (std::size_t i = 0; controller_ && state < static_cast<int>(behaviours_.size()) && i < behaviours_[state].size();
        ++i) {
     StateMachineBehaviour* b = behaviours_[state][i].get();
-    Lifecycle::Guard(this, [&] { b->OnStateEnter(*this, info, 0); });
+    CallBehaviour([&] { b->OnStateEnter(*this, info, 0); });
   }
 }
 
@@ -286,7 +297,7 @@ void Animator::ExitCurrent() {
   for (std::size_t i = 0; state >= 0 && state < static_cast<int>(behaviours_.size()) && i < behaviours_[state].size();
        ++i) {
     StateMachineBehaviour* b = behaviours_[state][i].get();
-    Lifecycle::Guard(this, [&] { b->OnStateExit(*this, info, 0); });
+    CallBehaviour([&] { b->OnStateExit(*this, info, 0); });
   }
 }
 
@@ -366,7 +377,7 @@ void Animator::Update(float deltaTime) {
     const int state = current_;
     for (std::size_t i = 0; i < behaviours_[state].size(); ++i) {
       StateMachineBehaviour* b = behaviours_[state][i].get();
-      Lifecycle::Guard(this, [&] { b->OnStateUpdate(*this, info, 0); });
+      CallBehaviour([&] { b->OnStateUpdate(*this, info, 0); });
       if (controller_ != keep) return;
     }
   }

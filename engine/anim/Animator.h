@@ -94,6 +94,8 @@ class Animator final : public Behaviour, private BoneLookup {
   // Values and behaviours for parameters and states added to the controller since.
   void CatchUpWithController();
   static Value DefaultValue(const AnimatorControllerParameter& p);
+  template <class F>
+  void CallBehaviour(F&& call);  // guarded; frees behaviours retired during the call after it
   Value ValueAt(int index) const;
   Value* MutableValueAt(int index);
   Transform* Bone(const std::string& path) override;
@@ -109,6 +111,8 @@ class Animator final : public Behaviour, private BoneLookup {
   std::shared_ptr<AnimatorController> controller_;
   std::vector<Value> values_;
   std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;
+  std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> retired_;  // see CallBehaviour
+  int behaviourDepth_ = 0;
   std::vector<std::pair<std::string, Ref<Transform>>> bones_;
   int current_ = -1;
   float stateTime_ = 0.0f;  // seconds in the current state, after speeds

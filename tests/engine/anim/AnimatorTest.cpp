@@ -220,6 +220,32 @@ class Chainer : public Engine::StateMachineBehaviour {
   int entered = 0;
 };
 
+// Switches its animator to another controller, then goes on using its own members.
+class Switcher : public Engine::StateMachineBehaviour {
+ public:
+  explicit Switcher(std::shared_ptr<AnimatorController> next) : next_(std::move(next)) {}
+  void OnStateUpdate(Animator& a, const AnimatorStateInfo&, int) override {
+    a.set_runtimeAnimatorController(next_);
+    gTrace->push_back(note_);
+  }
+
+ private:
+  std::shared_ptr<AnimatorController> next_;
+  std::string note_ = "switched, and the behaviour is still there";
+};
+
+TEST_F(AnimatorTest, ABehaviourMaySwitchTheControllerFromInsideItsCall) {
+  auto other = std::make_shared<AnimatorController>("other");
+  other->AddState("Elsewhere");
+  controller->AddBehaviour<Switcher>(idle, other);
+  animator->set_runtimeAnimatorController(controller);
+  Step(2);
+  Step(2);
+  EXPECT_TRUE(In("Elsewhere"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"enter idle", "update idle", "exit idle",
+                                             "switched, and the behaviour is still there"}));
+}
+
 TEST_F(AnimatorTest, BehavioursAreMadePerAnimatorAndMayFireTriggers) {
   controller->AddBehaviour<Chainer>(menu);
   animator->set_runtimeAnimatorController(controller);  // behaviours are made when the controller is set
