@@ -1,6 +1,7 @@
 #include "content/characters/CharacterTemplates.h"
 #include "content/palette/LobbyPalette.h"
 #include "content/scenes/MatchScenes.h"
+#include "content/vision/LightTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "src/match/GameLobby.h"
@@ -8,8 +9,21 @@
 #include "src/match/LobbyCustomizeAbility.h"
 #include "src/match/LobbyPlayersAbility.h"
 #include "src/match/LobbyRoomSynchronizer.h"
+#include "src/vision/LightAbility.h"
 
 namespace Content {
+namespace {
+
+// Around the lobby table everyone sees the whole table and the players across it; the room's
+// vision settings take over in the match.
+constexpr float kLobbyVisionRadius = 7.0f;
+
+void AddLobbyLight(GameWorld::Characters::Character& character) {
+  if (auto* light = character.AddAbility(GameWorld::Vision::LightAbilityTemplate()))
+    light->SetRadius(kLobbyVisionRadius);
+}
+
+}  // namespace
 
 const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate() {
   static const Engine::Template<Gameplay::GameLobby> lobbyTemplate(
@@ -24,6 +38,7 @@ const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate() {
         characters->brainTemplate = &GameWorld::Characters::BrainTemplate();
         characters->spectatorTemplate = &GameWorld::Characters::SpectatorTemplate();
         characters->remoteControllerTemplate = &GameWorld::Characters::RemoteControllerTemplate();
+        characters->addLightAbility = &AddLobbyLight;
         auto* customize =
             Engine::GameObject::Create("Customize", root.transform())->AddComponent<Gameplay::LobbyCustomizeAbility>();
         customize->colors = LobbyPalette();
