@@ -64,11 +64,23 @@ void VirtualInput::RegisterVirtualButton(std::unique_ptr<VirtualButton> button) 
 
 void VirtualInput::UnRegisterVirtualAxis(const std::string& name) {
   if (name.empty()) throw std::invalid_argument("name");
-  m_VirtualAxes.erase(name);
+  auto found = m_VirtualAxes.find(name);
+  if (found == m_VirtualAxes.end()) return;
+  if (!found->second->matchWithInputManager) ForgetAlwaysVirtual(name);
+  m_VirtualAxes.erase(found);
 }
 
 void VirtualInput::UnRegisterVirtualButton(const std::string& name) {
-  m_VirtualButtons.erase(name);
+  auto found = m_VirtualButtons.find(name);
+  if (found == m_VirtualButtons.end()) return;
+  if (!found->second->matchWithInputManager) ForgetAlwaysVirtual(name);
+  m_VirtualButtons.erase(found);
+}
+
+void VirtualInput::ForgetAlwaysVirtual(const std::string& name) {
+  // One entry per registration: an axis and a button of the same name each hold their own.
+  auto listed = std::find(m_AlwaysUseVirtual.begin(), m_AlwaysUseVirtual.end(), name);
+  if (listed != m_AlwaysUseVirtual.end()) m_AlwaysUseVirtual.erase(listed);
 }
 
 VirtualAxis& VirtualInput::VirtualAxisReference(const std::string& name) {

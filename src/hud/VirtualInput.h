@@ -73,9 +73,12 @@ class VirtualInput {
   void SetVirtualMousePositionY(float f) { virtualMousePosition.y = f; }
   void SetVirtualMousePositionZ(float f) { virtualMousePosition.z = f; }
   Engine::Vector3 mousePosition() const { return virtualMousePosition; }
+  // Names of the registered entries that never match hardware input.
+  const std::vector<std::string>& alwaysUseVirtual() const { return m_AlwaysUseVirtual; }
 
  protected:
   VirtualButton& Button(const std::string& name);
+  void ForgetAlwaysVirtual(const std::string& name);
   const std::map<std::string, std::unique_ptr<VirtualButton>>& buttons() const { return m_VirtualButtons; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -125,6 +126,22 @@ TEST_F(VirtualInputTest, UnknownNamesReadAsZeroAndRegisterDuplicatesAreRefused) 
   Manager::UnRegisterVirtualAxis("Strafe");
   EXPECT_FALSE(Manager::AxisExists("Strafe"));
   EXPECT_THROW(Manager::UnRegisterVirtualAxis(""), std::invalid_argument);
+}
+
+TEST_F(VirtualInputTest, OnlyRegisteredVirtualOnlyEntriesAreListedAsAlwaysVirtual) {
+  const std::vector<std::string>& always = UniversalInputManager::activeInput().alwaysUseVirtual();
+  for (int round = 0; round < 3; ++round) {
+    Manager::RegisterVirtualAxis(std::make_unique<VirtualAxis>("Pan", false));
+    Manager::RegisterVirtualButton(std::make_unique<VirtualButton>("Pan", false));
+    Manager::RegisterVirtualButton(std::make_unique<VirtualButton>("Wave"));
+    EXPECT_EQ(std::count(always.begin(), always.end(), "Pan"), 2) << "round " << round;
+    EXPECT_EQ(std::count(always.begin(), always.end(), "Wave"), 0);
+    Manager::UnRegisterVirtualAxis("Pan");
+    EXPECT_EQ(std::count(always.begin(), always.end(), "Pan"), 1) << "the button's entry stays";
+    Manager::UnRegisterVirtualButton("Pan");
+    Manager::UnRegisterVirtualButton("Wave");
+    EXPECT_TRUE(always.empty()) << "round " << round;
+  }
 }
 
 TEST_F(VirtualInputTest, TheInputObjectIsCreatedOnceAndSurvivesSceneLoads) {
