@@ -115,6 +115,30 @@ TEST_P(EdgeRefinementTest, AHitNextToAMissInsertsTheRefinedEdge) {
 INSTANTIATE_TEST_SUITE_P(Iterations, EdgeRefinementTest,
                          ::testing::Values(EdgeCase{0, 0}, EdgeCase{1, 1}, EdgeCase{4, 2}));
 
+TEST_F(FieldOfViewMeshTest, BisectionMeasuresEveryMiddleRayAgainstTheFirstRay) {
+  // A slanted wall: the ray at -10 degrees meets it at 2 units, the one at +10 at 3. Both hit and
+  // differ by more than the threshold, so the edge is refined. Against the first ray (2 units)
+  // -5 (2.16) agrees, -2.5 (2.25) agrees, -1.25 (2.31) does not; against the moving bound -1.25
+  // would agree as well and the points would move to -1.25 and 0.
+  const float rad = 10.0f * kPi / 180.0f;
+  const Engine::Vector3 near(-2.0f * std::sin(rad), 0.0f, 2.0f * std::cos(rad));
+  const Engine::Vector3 far(3.0f * std::sin(rad), 0.0f, 3.0f * std::cos(rad));
+  const Engine::Vector3 along = Engine::Vec::Normalize(far - near);
+  const Engine::Vector3 away(-along.z, 0.0f, along.x);  // faces away from the origin
+  Engine::GameObject* wall = SpawnWall((near + far) * 0.5f + away * 0.1f, Engine::Vector3(4.0f, 2.0f, 0.2f));
+  wall->transform()->set_rotation(Engine::Quat::LookRotation(away));
+  FieldOfView3D* fov = SpawnFieldOfView(20.0f, 0.05f, 5.0f);
+  fov->edgeDstThreshold = 0.3f;
+  Step();
+  EXPECT_EQ(fov->lastEdgeCount(), 1);
+  const std::vector<Engine::Vector3>& v = fov->viewMesh->vertices();
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_NEAR(FlatLength(v[1]), 2.0f, 1e-3f);
+  EXPECT_NEAR(DegreesOf(v[2]), -2.5f, 1e-2f);
+  EXPECT_NEAR(DegreesOf(v[3]), -1.25f, 1e-2f);
+  EXPECT_NEAR(FlatLength(v[4]), 3.0f, 1e-3f);
+}
+
 TEST_F(FieldOfViewMeshTest, MaterialGetsFadeAndPlayerPositionAndGoesClearWhenOff) {
   FieldOfView3D* fov = SpawnFieldOfView(360.0f, 0.5f, 4.0f, Engine::Vector3(1.0f, 0.0f, 2.0f));
   fov->FadeOffColor = Engine::Color(0.1f, 0.2f, 0.3f, 0.8f);
