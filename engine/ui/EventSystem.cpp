@@ -27,11 +27,12 @@ WorldList& World() {
 }
 
 bool Hit(const UIElement& e, const Vector2& point) {
-  if (!e.blocksRaycasts || !e.graphic->raycastTarget) return false;
+  const Graphic* graphic = e.graphic.get();
+  if (graphic == nullptr || !e.blocksRaycasts || !graphic->raycastTarget) return false;
   if (e.clipped &&
       !(point.x >= e.clip.xMin() && point.x <= e.clip.xMax() && point.y >= e.clip.yMin() && point.y <= e.clip.yMax()))
     return false;
-  return e.graphic->Raycast(point);
+  return graphic->Raycast(point);
 }
 
 GameObject* CommonRoot(GameObject* a, GameObject* b) {

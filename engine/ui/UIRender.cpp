@@ -143,9 +143,11 @@ void UISystem::Draw() {
       clipped = e.clipped;
       clip = e.clip;
     }
+    Graphic* graphic = e.graphic.get();
+    if (graphic == nullptr) continue;
     UIDrawContext context;
     context.alpha = e.alpha;
-    e.graphic->Draw(context);
+    graphic->Draw(context);
   }
   if (clipped) Overlay::PopClipRect();
   if (InputField* field = InputField::focused()) field->DrawCaret();

@@ -4,6 +4,7 @@
 // canvas groups and masks above it add up to. Hit tests and drawing both read that list.
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 
 namespace Engine {
@@ -12,7 +13,8 @@ class Canvas;
 class Graphic;
 
 struct UIElement {
-  Graphic* graphic = nullptr;
+  // A handle: the list lives until the next pass, and game code may ray-cast after a destroy.
+  Ref<Graphic> graphic;
   Canvas* canvas = nullptr;  // the sorting canvas it belongs to
   int sortingOrder = 0;
   int depth = 0;  // hierarchy order over all canvases

@@ -226,4 +226,17 @@ TEST_F(EventRouting, AHandlerDestroyingItsObjectIsSafe) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The hit list is built once a frame; game code may ray-cast after destroying a graphic.
+TEST_F(EventRouting, RaycastsSkipGraphicsDestroyedSinceTheLastPass) {
+  Image* panel = DefaultControls::CreateImage(root(), "Panel", Color::white);
+  Place(panel, 0, 0, 1080, 960);
+  Step();
+  std::vector<RaycastResult> hits;
+  EventSystem::RaycastAll(Vector2(500, 500), hits);
+  ASSERT_EQ(hits.size(), 1u);
+  Object::DestroyImmediate(panel->gameObject());
+  EventSystem::RaycastAll(Vector2(500, 500), hits);
+  EXPECT_TRUE(hits.empty());
+}
+
 }  // namespace
