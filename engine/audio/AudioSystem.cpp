@@ -61,6 +61,21 @@ void ReleaseVoice(Voice& v) {
   if (++v.generation == 0) v.generation = 1;
 }
 
+// On the mixing thread: the voice ends but keeps its clip. Dropping what may be the last
+// reference there would free an engine object off the main thread (the object table is not
+// thread-safe); the main thread lets go of it on its next frame.
+void EndVoiceWhileMixing(Voice& v) {
+  v.active = false;
+  if (++v.generation == 0) v.generation = 1;
+}
+
+void ReleaseEndedClips() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  for (Voice& v : s.voices)
+    if (!v.active && v.clip) v.clip.reset();
+}
+
 Voice* Find(State& s, VoiceHandle h) {
   if (h.generation == 0 || h.index >= static_cast<std::uint32_t>(AudioSystem::kMaxVoices)) return nullptr;
   Voice& v = s.voices[h.index];
@@ -117,7 +132,7 @@ void MixVoice(const State& s, Voice& v, float* out, int frames) {
     v.position += step;
     if (v.position >= length) {
       if (!v.loop || length == 0) {
-        ReleaseVoice(v);
+        EndVoiceWhileMixing(v);
         return;
       }
       v.position = std::fmod(v.position, static_cast<double>(length));
@@ -180,6 +195,7 @@ bool OpenDevice(const char* driver) {
 }
 
 void InstallHooks() {
+  Runtime::AddHook(FramePhase::PollEvents, ReleaseEndedClips);
   Runtime::AddShutdownHook([] {
     AudioSystem::Close();
     AudioMixer::main().Reset();
@@ -238,8 +254,10 @@ void AudioSystem::Close() {
   if (s.advanceHook != 0 && Runtime::initialized()) Runtime::RemoveHook(s.advanceHook);
   s.advanceHook = 0;
   std::lock_guard<std::mutex> g(s.lock);
-  for (Voice& v : s.voices)
+  for (Voice& v : s.voices) {
     if (v.active) ReleaseVoice(v);
+    v.clip.reset();  // also those of voices that ended while mixing
+  }
   s.open = false;
   s.driver = "none";
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioMixer.h"
@@ -92,6 +94,22 @@ TEST_F(AudioMixerTest, GroupsOutsideTheMixerPlayAtUnityGain) {
     EXPECT_NEAR(AudioTest::RenderLeft(4)[2], 0.5f, 1e-5f) << group;
     AudioSystem::Stop(voice);
   }
+}
+
+// Engine objects are made and freed on the main thread only; the device mixes on its own.
+TEST_F(AudioMixerTest, AClipLastHeldByAVoiceThatEndsWhileMixingIsFreedOnTheMainThread) {
+  std::weak_ptr<Engine::AudioClip> watch;
+  {
+    auto clip = AudioTest::Constant(100, 0.5f);
+    watch = clip;
+    ASSERT_TRUE(AudioSystem::Play(clip, Engine::VoiceParams{}));
+  }
+  std::thread device([] { AudioTest::RenderLeft(200); });  // mixes the clip to its end
+  device.join();
+  EXPECT_EQ(AudioSystem::activeVoices(), 0);
+  EXPECT_FALSE(watch.expired()) << "freed on the mixing thread";
+  Step();
+  EXPECT_TRUE(watch.expired()) << "still held after the next frame";
 }
 
 TEST_F(AudioMixerTest, ShutdownRestoresUnityGain) {
