@@ -1,6 +1,7 @@
 #include "engine/anim/Animation.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
@@ -138,13 +139,7 @@ void Animation::Start() {
 
 void Animation::OnComponentDisabled() {
   Behaviour::OnComponentDisabled();
-  auto& list = Registry();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == this) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
+  std::erase(Registry(), this);
 }
 
 }  // namespace Engine

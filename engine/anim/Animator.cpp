@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
@@ -391,13 +392,7 @@ void Animator::OnComponentEnabled() {
 
 void Animator::OnComponentDisabled() {
   Behaviour::OnComponentDisabled();
-  auto& list = Registry();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == this) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
+  std::erase(Registry(), this);
 }
 
 void Animator::UpdateAll(float deltaTime, float unscaledDeltaTime) {
