@@ -247,6 +247,22 @@ TEST_F(TweenTest, SettersAndGettersMayKillTheirOwnTween) {
   EXPECT_EQ(Tweens::activeCount(), 3);
 }
 
+TEST_F(TweenTest, TransformTweensWithoutATransformAreRefusedAndLogged) {
+  const std::vector<std::function<Tween()>> starts = {
+      [] { return Tweens::Move(nullptr, Vector3(1), 1.0f); },
+      [] { return Tweens::LocalMove(nullptr, Vector3(1), 1.0f); },
+      [] { return Tweens::Scale(nullptr, Vector3(2), 1.0f); },
+      [] { return Tweens::Scale(nullptr, 2.0f, 1.0f); },
+      [] { return Tweens::Rotate(nullptr, Vector3(0, 90, 0), 1.0f); },
+      [] { return Tweens::LocalRotate(nullptr, Vector3(0, 90, 0), 1.0f); },
+  };
+  Engine::LogCapture log;
+  for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_FALSE(starts[i]().IsActive()) << i;
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "no transform given"), static_cast<int>(starts.size()));
+  EXPECT_EQ(Tweens::activeCount(), 0);
+  Step(2);
+}
+
 TEST_F(TweenTest, InfiniteLoopsRunUntilKilledAndIdsKillGroups) {
   int steps = 0;
   Tweens::Value(0, 1, 0.1f, [&](float) { ++steps; }).SetLoops(-1).SetId(7);

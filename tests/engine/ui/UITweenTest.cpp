@@ -55,4 +55,15 @@ TEST_F(UITweenTest, TweenOfADestroyedPanelStopsQuietly) {
   EXPECT_TRUE(log.entries().empty());
 }
 
+TEST_F(UITweenTest, TweensWithoutATargetAreRefusedAndLogged) {
+  Engine::LogCapture log;
+  EXPECT_FALSE(UITweens::AnchorPos(nullptr, Vector2(1, 1), 1.0f).IsActive());
+  EXPECT_FALSE(UITweens::SizeDelta(nullptr, Vector2(1, 1), 1.0f).IsActive());
+  EXPECT_FALSE(UITweens::Fade(static_cast<CanvasGroup*>(nullptr), 0.0f, 1.0f).IsActive());
+  EXPECT_FALSE(UITweens::Fade(static_cast<Graphic*>(nullptr), 0.0f, 1.0f).IsActive());
+  EXPECT_FALSE(UITweens::Color(nullptr, Color::white, 1.0f).IsActive());
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "no target given"), 5);
+  Step(2);
+}
+
 }  // namespace
