@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,8 +60,41 @@ void Lifecycle::SetActiveFlag(GameObject* go, bool value) {
   go->activeInHierarchy_ = value;
 }
 
+namespace {
+// Kept lists for RefreshActive, one per nesting level (handlers may activate objects again), so
+// toggling an object every frame does not allocate. Boxed: a deeper level may grow the pool.
+struct ChangedLists {
+  std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> levels;
+  std::size_t depth = 0;
+};
+ChangedLists& Changed() {
+  static auto* lists = new ChangedLists();  // never freed: objects may be destroyed at exit
+  return *lists;
+}
+class ChangedList {
+ public:
+  ChangedList() {
+    ChangedLists& l = Changed();
+    if (l.depth == l.levels.size()) l.levels.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+    list_ = l.levels[l.depth++].get();
+    list_->clear();
+  }
+  ~ChangedList() {
+    list_->clear();
+    --Changed().depth;
+  }
+  ChangedList(const ChangedList&) = delete;
+  ChangedList& operator=(const ChangedList&) = delete;
+  std::vector<Ref<GameObject>>& get() { return *list_; }
+
+ private:
+  std::vector<Ref<GameObject>>* list_;
+};
+}  // namespace
+
 void Lifecycle::RefreshActive(GameObject* go) {
-  std::vector<Ref<GameObject>> changed;
+  ChangedList scratch;
+  std::vector<Ref<GameObject>>& changed = scratch.get();
   MarkActive(go, changed);
   // Parents before children; per component, Awake then OnEnable. Handlers may change
   // the hierarchy again, so each object's current state decides what it is told.
