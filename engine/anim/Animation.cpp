@@ -102,7 +102,9 @@ Transform* Animation::Bone(const std::string& path) {
 }
 
 void Animation::SampleAt(float t) {
-  const Motion& m = *clips_[playing_].second;
+  // Held for the call: a procedural clip may remove itself (or its player's clips) while it runs.
+  const std::shared_ptr<Motion> keep = clips_[playing_].second;
+  const Motion& m = *keep;
   SampleContext ctx;
   ctx.bones = this;
   ctx.time = WrapTime(overrideWrapMode ? wrapMode : m.wrapMode, t, m.length());
@@ -112,11 +114,11 @@ void Animation::SampleAt(float t) {
 void Animation::Step(float deltaTime) {
   if (playing_ < 0) return;
   time_ += deltaTime * speed;
-  const Motion& m = *clips_[playing_].second;
-  const WrapMode mode = overrideWrapMode ? wrapMode : m.wrapMode;
+  const std::shared_ptr<Motion> keep = clips_[playing_].second;
+  const WrapMode mode = overrideWrapMode ? wrapMode : keep->wrapMode;
   SampleAt(time_);
   // A clip played once ends on its last pose and stops; ClampForever holds it and keeps playing.
-  if (mode == WrapMode::Once && time_ >= m.length()) Stop();
+  if (mode == WrapMode::Once && time_ >= keep->length()) Stop();
 }
 
 void Animation::StepAll(float deltaTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "engine/anim/Animation.h"
@@ -82,6 +83,24 @@ TEST_F(AnimationTest, DefaultClipPlaysAutomaticallyBeforeTheFirstFrame) {
   Step(25);  // started in the first frame, then stepped in each of the 25
   EXPECT_TRUE(player->IsPlaying("slide"));
   EXPECT_NEAR(lid->localPosition().x, 5.0f, 1e-3f);
+}
+
+// A procedural clip may reach back into its player; the clip it removes is the one running.
+TEST_F(AnimationTest, AClipThatRemovesItselfWhileSamplingIsSafe) {
+  int samples = 0;
+  const std::array<float, 16> big{1.0f};  // kept on the heap by the sampler function
+  Animation* self = player;
+  player->AddClip(std::make_shared<Engine::ProceduralClip>("once", 1.0f, WrapMode::Once,
+                                                           [self, &samples, big](const Engine::SampleContext&) {
+                                                             if (samples++ == 1) self->RemoveClip("once");
+                                                             samples += static_cast<int>(big[0]) - 1;
+                                                           }),
+                  "once");
+  ASSERT_TRUE(player->Play("once"));  // the first sample
+  Step(3);
+  EXPECT_EQ(samples, 2);
+  EXPECT_EQ(player->GetClip("once"), nullptr);
+  EXPECT_FALSE(player->IsPlaying("once"));
 }
 
 }  // namespace
