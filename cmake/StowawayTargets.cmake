@@ -46,10 +46,11 @@ function(stowaway_library name)
   stowaway_warnings(${name})
 endfunction()
 
-# stowaway_test(NAME LABEL label SOURCES ... [DEPS ...] [ENV ...])
+# stowaway_test(NAME LABEL label SOURCES ... [DEPS ...] [ENV ...] [SERIAL])
+# SERIAL runs the cases alone (tests that measure real-time behaviour across processes).
 # One executable per test folder; every discovered case carries the folder's label.
 function(stowaway_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "stowaway_test(${name}) needs a LABEL")
   endif()
@@ -61,6 +62,11 @@ function(stowaway_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  else()
+    set(serial FALSE)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   stowaway_warnings(${name})
@@ -69,7 +75,7 @@ function(stowaway_test name)
   string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
 endfunction()
 
 # Adds every immediate subfolder of DIR that has a CMakeLists.txt (folders land independently).
