@@ -2,9 +2,8 @@
 // runs, after warm-up frames have grown the kept buffers.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
+#include <vector>
 
 #include "GLLeakCheck.h"
 #include "engine/core/GameObject.h"
@@ -20,54 +19,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineTest.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every plain and array form is replaced, so memory never crosses between this pair and the
-// sanitizer's own (aligned forms stay the library's, with their own deletes).
-namespace {
-void* Allocate(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 using namespace Engine;
 
@@ -137,19 +90,15 @@ class AllocationTest : public TestSupport::EngineTest {
 
   long CountSteadyFrameAllocations() {
     // The counter itself must see allocations, or a zero below proves nothing.
-    g_allocations = 0;
-    g_counting = true;
+    TestSupport::Allocations::Start();
     auto* probe = new std::vector<int>(16);
-    g_counting = false;
-    EXPECT_GE(g_allocations.load(), 2);
+    EXPECT_GE(TestSupport::Allocations::Stop(), 2);
     delete probe;
     BuildScene();
     for (int i = 0; i < 30; ++i) Frame(i);  // warm-up: buffers grow to their steady size
-    g_allocations = 0;
-    g_counting = true;
+    TestSupport::Allocations::Start(std::getenv("RENDER_ALLOC_TRACE") != nullptr);
     for (int i = 30; i < 60; ++i) Frame(i);
-    g_counting = false;
-    return g_allocations.load();
+    return TestSupport::Allocations::Stop();
   }
 
   MeshFilter* fanFilter = nullptr;
