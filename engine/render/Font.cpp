@@ -42,6 +42,9 @@ std::uint32_t DecodeUtf8(const char* s, std::size_t length, std::size_t& i) {
     if (i >= length || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
+  // Surrogate halves and values past the last plane are not characters; the whole sequence is
+  // consumed so the text after it still decodes.
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFD;
   return cp;
 }
 

@@ -47,7 +47,8 @@ class Font final : public Object {
   bool Bake(FontAtlas& atlas);
 };
 
-// Decodes one UTF-8 sequence at s[i], advancing i; invalid bytes give U+FFFD.
+// Decodes one UTF-8 sequence at s[i], advancing i; invalid bytes, surrogate halves and values
+// past U+10FFFF give U+FFFD (the atlas has that glyph).
 std::uint32_t DecodeUtf8(const char* s, std::size_t length, std::size_t& i);
 
 }  // namespace Engine

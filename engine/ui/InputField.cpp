@@ -86,9 +86,10 @@ void InputField::set_placeholder(Graphic* g) {
 
 bool InputField::Accepts(std::uint32_t cp, std::size_t at) const {
   if (cp < 0x20 || cp == 0x7F) return false;  // control characters; single line
-  // The decoder passes surrogates and values past U+10FFFF through; re-encoded they would make
-  // the text invalid UTF-8 (and it may leave the machine, as a nickname or a message).
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+  // The decoder turns broken bytes, surrogates and values past U+10FFFF into U+FFFD; the field
+  // drops them rather than keep a mark of broken input in text that may leave the machine (a
+  // nickname, a message). The range test stays for code points that come from elsewhere.
+  if (cp == 0xFFFD || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
   switch (contentType) {
     case ContentType::Standard:
       return true;

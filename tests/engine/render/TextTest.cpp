@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
@@ -29,6 +32,34 @@ TEST_F(TextTest, Utf8DecodesMultiByteAndReplacesBrokenSequences) {
   std::vector<std::uint32_t> cps;
   for (std::size_t i = 0; i < s.size();) cps.push_back(DecodeUtf8(s.data(), s.size(), i));
   EXPECT_EQ(cps, (std::vector<std::uint32_t>{'A', 0xE9, 0x416, 0x2026, 0xFFFD}));
+}
+
+// Decoding needs no font, so this table runs even where the default font is missing.
+TEST(Utf8Decode, SequencesThatAreNotCharactersBecomeTheReplacementAndTheNextCharacterStillDecodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // followed by 'Z' in the test, which must still decode
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"last before surrogates U+D7FF", "\xED\x9F\xBF", 0xD7FF},
+      {"first high surrogate U+D800", "\xED\xA0\x80", 0xFFFD},
+      {"last high surrogate U+DBFF", "\xED\xAF\xBF", 0xFFFD},
+      {"first low surrogate U+DC00", "\xED\xB0\x80", 0xFFFD},
+      {"last low surrogate U+DFFF", "\xED\xBF\xBF", 0xFFFD},
+      {"first after surrogates U+E000", "\xEE\x80\x80", 0xE000},
+      {"last plane U+10FFFF", "\xF4\x8F\xBF\xBF", 0x10FFFF},
+      {"past the last plane U+110000", "\xF4\x90\x80\x80", 0xFFFD},
+      {"largest four-byte value U+1FFFFF", "\xF7\xBF\xBF\xBF", 0xFFFD},
+  };
+  for (const Case& c : cases) {
+    const std::string s = c.bytes + "Z";
+    std::size_t i = 0;
+    EXPECT_EQ(DecodeUtf8(s.data(), s.size(), i), c.expected) << c.name;
+    EXPECT_EQ(i, c.bytes.size()) << c.name << ": the whole sequence is consumed";
+    ASSERT_LT(i, s.size()) << c.name;
+    EXPECT_EQ(DecodeUtf8(s.data(), s.size(), i), static_cast<std::uint32_t>('Z')) << c.name;
+  }
 }
 
 TEST_F(TextTest, QuadsOnlyForVisibleGlyphsAndUnknownCharactersDrawAsQuestionMarks) {
