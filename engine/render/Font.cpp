@@ -42,9 +42,11 @@ std::uint32_t DecodeUtf8(const char* s, std::size_t length, std::size_t& i) {
     if (i >= length || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
-  // Surrogate halves and values past the last plane are not characters; the whole sequence is
-  // consumed so the text after it still decodes.
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0xFFFD;
+  // Surrogate halves, values past the last plane and overlong forms (a longer sequence than the
+  // value needs, e.g. C0 80 for U+0000) are not characters; the whole sequence is consumed so
+  // the text after it still decodes.
+  static constexpr std::uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF || cp < kShortest[extra]) return 0xFFFD;
   return cp;
 }
 

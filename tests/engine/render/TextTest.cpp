@@ -51,6 +51,13 @@ TEST(Utf8Decode, SequencesThatAreNotCharactersBecomeTheReplacementAndTheNextChar
       {"last plane U+10FFFF", "\xF4\x8F\xBF\xBF", 0x10FFFF},
       {"past the last plane U+110000", "\xF4\x90\x80\x80", 0xFFFD},
       {"largest four-byte value U+1FFFFF", "\xF7\xBF\xBF\xBF", 0xFFFD},
+      {"overlong two-byte NUL", "\xC0\x80", 0xFFFD},
+      {"overlong two-byte slash", "\xC1\xAF", 0xFFFD},
+      {"shortest two-byte U+0080", "\xC2\x80", 0x80},
+      {"overlong three-byte U+07FF", "\xE0\x9F\xBF", 0xFFFD},
+      {"shortest three-byte U+0800", "\xE0\xA0\x80", 0x800},
+      {"overlong four-byte U+FFFF", "\xF0\x8F\xBF\xBF", 0xFFFD},
+      {"shortest four-byte U+10000", "\xF0\x90\x80\x80", 0x10000},
   };
   for (const Case& c : cases) {
     const std::string s = c.bytes + "Z";
