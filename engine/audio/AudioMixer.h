@@ -1,7 +1,7 @@
 #pragma once
 // The mixer: a tree of groups with volumes in decibels, and named parameters exposed on group
 // volumes. The default mixer has Master with Music and SFX under it, exposing "MasterVolume",
-// "MusicVolume" and "SFXVolume". 0 dB is unity gain; -80 dB and below is silence.
+// "MusicVolume" and "SFXVolume". 0 dB leaves the level unchanged; -80 dB and below is silence.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -85,7 +85,7 @@ TEST_F(AudioMixerTest, VolumeChangesReachVoicesAlreadyPlaying) {
   EXPECT_NEAR(AudioTest::RenderLeft(4)[2], 0.25f, 1e-4f);
 }
 
-TEST_F(AudioMixerTest, GroupsOutsideTheMixerPlayAtUnityGain) {
+TEST_F(AudioMixerTest, GroupsOutsideTheMixerPlayAtFullLevel) {
   for (const int group : {-1, -1000, AudioMixer::kMaxGroups + 3}) {
     Engine::VoiceParams params;
     params.group = group;
@@ -112,7 +112,7 @@ TEST_F(AudioMixerTest, AClipLastHeldByAVoiceThatEndsWhileMixingIsFreedOnTheMainT
   EXPECT_TRUE(watch.expired()) << "still held after the next frame";
 }
 
-TEST_F(AudioMixerTest, ShutdownRestoresUnityGain) {
+TEST_F(AudioMixerTest, ShutdownRestoresFullLevel) {
   mixer.SetFloat("MusicVolume", -40.0f);
   Engine::Runtime::Shutdown();
   StartEngine(0.02);
