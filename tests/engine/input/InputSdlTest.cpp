@@ -10,8 +10,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/GLLeakCheck.h"
 #include "support/EngineTest.h"
+#include "support/TestWindow.h"
 
 using namespace Engine;
 
@@ -21,16 +21,8 @@ class InputSdlTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IgnoreDriverLeaks();
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PlatformOptions o;
-    o.headless = false;
-    o.width = 320;
-    o.height = 240;
-    o.pacing = false;
-    Platform::Initialize(o);
-    if (Platform::headless()) GTEST_SKIP() << "no window";
-    InputSystem::Initialize(o);
+    if (const char* why = TestSupport::OpenTestWindow(320, 240)) GTEST_SKIP() << why;
+    InputSystem::Initialize(PlatformOptions{});
     // A display server sends its own events when a window maps (pointer enter, motion,
     // focus); let them arrive and drop them so only the pushed events count.
     for (int i = 0; i < 3; ++i) {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "GLLeakCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
@@ -21,6 +20,7 @@
 #include "engine/render/TextRenderer.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineTest.h"
+#include "support/TestWindow.h"
 
 using namespace Engine;
 
@@ -115,17 +115,7 @@ TEST_F(AllocationTest, SteadyFramesOnTheNullDeviceDoNotAllocate) {
 }
 
 TEST_F(AllocationTest, SteadyFramesOnGLDoNotAllocate) {
-  IgnoreDriverLeaks();
-  if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  PlatformOptions o;
-  o.headless = false;
-  o.width = 320;
-  o.height = 240;
-  o.pacing = false;
-  Platform::Initialize(o);
-  if (Platform::headless()) GTEST_SKIP() << "no window";
-  Graphics::Initialize();
-  if (Graphics::isNull()) GTEST_SKIP() << "no GL context";
+  if (const char* why = TestSupport::OpenTestGL(320, 240)) GTEST_SKIP() << why;
   EXPECT_EQ(CountSteadyFrameAllocations(), 0);
 }
 

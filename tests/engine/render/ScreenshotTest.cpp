@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "GLLeakCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -21,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "support/EngineTest.h"
+#include "support/TestWindow.h"
 
 using namespace Engine;
 
@@ -32,17 +32,7 @@ class GLFrameTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IgnoreDriverLeaks();
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PlatformOptions o;
-    o.headless = false;
-    o.width = kW;
-    o.height = kH;
-    o.pacing = false;
-    Platform::Initialize(o);
-    if (Platform::headless()) GTEST_SKIP() << "no window could be opened";
-    Graphics::Initialize();
-    if (Graphics::isNull()) GTEST_SKIP() << "no GL 3.3 context";
+    if (const char* why = TestSupport::OpenTestGL(kW, kH)) GTEST_SKIP() << why;
     // Top-down orthographic camera: screen x = world x, screen y = world z, 24 px per unit.
     GameObject* go = GameObject::Create("Camera");
     go->transform()->set_position({0, 10, 0});
@@ -191,7 +181,7 @@ class ClientStartupTest : public TestSupport::EngineTest {
 };
 
 TEST_F(ClientStartupTest, ScreenshotFlagWritesTheRequestedFrame) {
-  IgnoreDriverLeaks();
+  TestSupport::IgnoreDriverLeaks();
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   const std::string path = ::testing::TempDir() + "client_frame_3.png";
   std::remove(path.c_str());

@@ -26,22 +26,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "support/EngineTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/TestWindow.h"
 
 using namespace Engine;
 
 namespace {
-
-// Mesa's drivers leak a little at exit from code unloaded by then, so nothing can be suppressed
-// by name: a test process that opens GL stops leak tracking (every other check stays on).
-void IgnoreDriverLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-}
 
 constexpr int kW = 360, kH = 640;
 const Color kPanel(0.15f, 0.18f, 0.25f, 1.0f);
@@ -51,17 +40,7 @@ class SampleScreen : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IgnoreDriverLeaks();
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PlatformOptions o;
-    o.headless = false;
-    o.width = kW;
-    o.height = kH;
-    o.pacing = false;
-    Platform::Initialize(o);
-    if (Platform::headless()) GTEST_SKIP() << "no window could be opened";
-    Graphics::Initialize();
-    if (Graphics::isNull()) GTEST_SKIP() << "no GL context";
+    if (const char* why = TestSupport::OpenTestGL(kW, kH)) GTEST_SKIP() << why;
     UISystem::SetScreenSizeOverride(kW, kH);
     GameObject* camGo = GameObject::Create("Camera");
     camGo->AddComponent<Camera>()->set_backgroundColor(Color::black);

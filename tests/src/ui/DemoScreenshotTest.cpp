@@ -17,21 +17,10 @@
 #include "engine/ui/Button.h"
 #include "src/ui/UIStateController.h"
 #include "support/EngineTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/TestWindow.h"
 
 namespace UIFrameworkTests {
 namespace {
-
-// Mesa leaks a little at exit from code unloaded by then (nothing to suppress by name): a GL test
-// stops leak tracking for its own process; every other sanitizer check stays on.
-void IgnoreDriverLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-}
 
 using Engine::Color;
 using Engine::Color32;
@@ -78,17 +67,7 @@ class DemoScreenshot : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    IgnoreDriverLeaks();
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Engine::PlatformOptions o;
-    o.headless = false;
-    o.width = kPortrait.height;
-    o.height = kPortrait.height;
-    o.pacing = false;
-    Engine::Platform::Initialize(o);
-    if (Engine::Platform::headless()) GTEST_SKIP() << "no window could be opened";
-    Engine::Graphics::Initialize();
-    if (Engine::Graphics::isNull()) GTEST_SKIP() << "no GL 3.3 context";
+    if (const char* why = TestSupport::OpenTestGL(kPortrait.height, kPortrait.height)) GTEST_SKIP() << why;
     UIDemo::RegisterScene();
     Engine::SceneManager::LoadScene(UIDemo::kSceneName);
   }
