@@ -1,4 +1,5 @@
 #include "content/characters/CharacterTemplates.h"
+#include "content/characters/InteractTemplate.h"
 #include "content/palette/LobbyPalette.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/vision/LightTemplate.h"
@@ -39,6 +40,7 @@ const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate() {
         characters->spectatorTemplate = &GameWorld::Characters::SpectatorTemplate();
         characters->remoteControllerTemplate = &GameWorld::Characters::RemoteControllerTemplate();
         characters->addLightAbility = &AddLobbyLight;
+        characters->addInteractAbility = &GameWorld::Characters::AddInteractAbility;
         auto* customize =
             Engine::GameObject::Create("Customize", root.transform())->AddComponent<Gameplay::LobbyCustomizeAbility>();
         customize->colors = LobbyPalette();
