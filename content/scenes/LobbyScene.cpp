@@ -1,5 +1,7 @@
 #include <string>
 
+#include "content/characters/InteractTemplate.h"
+#include "content/hud/HudTemplate.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -88,6 +90,12 @@ void BuildGameScene() {
   SetSceneLighting();
   Block("Deck", Engine::Vector3(0.0f, -0.05f, 0.0f), Engine::Vector3(60.0f, 0.1f, 60.0f),
         Engine::Color(0.18f, 0.20f, 0.26f, 1.0f));
+  BuildMatchInterface();
+}
+
+void BuildMatchInterface() {
+  CreateGameHud();
+  GameWorld::Characters::CreateInteractSounds();
 }
 
 }  // namespace Content

@@ -23,6 +23,8 @@ const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate();
 void BuildMenuScene();
 void BuildLobbyScene();
 void BuildGameScene();
+// What the game scene shows the local player over the ship: the HUD and the sounds of using things.
+void BuildMatchInterface();
 // Sets the scene light (direction, colour, ambient) the lit shaders read.
 void SetSceneLighting();
 
