@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "apps/stowaway/ClientLaunch.h"
+#include "apps/stowaway/GameClient.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ClientStartup.h"
-#include "src/match/GameClient.h"
-#include "src/networking/ClientLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "apps/stowaway/GameClient.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -17,7 +18,6 @@
 #include "engine/render/TextRenderer.h"
 #include "src/characters/Character.h"
 #include "src/characters/NicknameAbility.h"
-#include "src/match/GameClient.h"
 #include "src/match/GameLobby.h"
 #include "src/match/LobbyCharactersAbility.h"
 #include "src/match/LobbyCustomizeAbility.h"

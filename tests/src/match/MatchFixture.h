@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/stowaway/GameClient.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,7 +20,6 @@
 #include "service/server/EmbeddedServer.h"
 #include "src/characters/Character.h"
 #include "src/framework/lifetime/Lifetime.h"
-#include "src/match/GameClient.h"
 #include "src/match/GameLobby.h"
 #include "src/match/LobbyCharactersAbility.h"
 #include "src/match/LobbyCustomizeAbility.h"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "apps/stowaway/ClientLaunch.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
-#include "src/networking/ClientLaunch.h"
 
 namespace Gameplay {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "apps/stowaway/ClientLaunch.h"
 #include "engine/core/GameObject.h"
-#include "src/networking/ClientLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "tests/src/networking/NetworkFixture.h"
 

@@ -1,4 +1,4 @@
-#include "src/match/GameClient.h"
+#include "apps/stowaway/GameClient.h"
 
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/Application.h"

@@ -1,4 +1,4 @@
-#include "src/networking/ClientLaunch.h"
+#include "apps/stowaway/ClientLaunch.h"
 
 #include "engine/core/SceneManager.h"
 
