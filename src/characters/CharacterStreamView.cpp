@@ -7,18 +7,16 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "service/client/Client.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/framework/time/TimeManager.h"
 #include "src/networking/NetworkObject.h"
-#include "src/networking/NetworkSession.h"
 
 namespace GameWorld::Characters {
 
 namespace {
 // What arrives is the owner's word: a pose that is not finite would carry into physics and
 // every view of the copy, so such a state is not shown.
-bool FinitePose(const Service::TransformState& s) {
+bool FinitePose(const Gameplay::Networking::TransformState& s) {
   return std::isfinite(s.position.x) && std::isfinite(s.position.y) && std::isfinite(s.position.z) &&
          std::isfinite(s.rotation.x) && std::isfinite(s.rotation.y) && std::isfinite(s.rotation.z) &&
          std::isfinite(s.rotation.w);
@@ -74,7 +72,7 @@ void CharacterStreamView::OnLateUpdate() {
 }
 
 void CharacterStreamView::Write(Gameplay::Networking::NetworkObject& view) {
-  Service::TransformState state;
+  Gameplay::Networking::TransformState state;
   const Engine::Vector3 p = transform()->position();
   const Engine::Quaternion q = transform()->rotation();
   state.position = {p.x, p.y, p.z};
@@ -87,12 +85,12 @@ void CharacterStreamView::Write(Gameplay::Networking::NetworkObject& view) {
       state.anim[i] = animator != nullptr ? animator->GetNumber(parameters[i].name) : 0.0f;
     }
   }
-  view.View().Session().client().SetLocalState(view.ViewId(), state);
+  view.SetLocalState(state);
 }
 
 void CharacterStreamView::Read(Gameplay::Networking::NetworkObject& view) {
-  Service::TransformState state;
-  if (!view.View().Session().client().GetRemoteState(view.ViewId(), state)) return;
+  Gameplay::Networking::TransformState state;
+  if (!view.GetRemoteState(state)) return;
   if (!FinitePose(state)) {
     if (!droppedPoseLogged_) {
       Engine::Debug::LogError("Ignored a pose that is not finite for a remote character", this);

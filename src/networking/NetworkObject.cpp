@@ -9,4 +9,12 @@ NetworkObject::NetworkObject(NetworkSession& session, const Service::NetObject& 
 
 NetworkObject::~NetworkObject() = default;
 
+void NetworkObject::SetLocalState(const TransformState& state) {
+  view_.Session().client().SetLocalState(ViewId(), state);
+}
+
+bool NetworkObject::GetRemoteState(TransformState& state) {
+  return view_.Session().client().GetRemoteState(ViewId(), state);
+}
+
 }  // namespace Gameplay::Networking

@@ -12,6 +12,9 @@ namespace Gameplay::Networking {
 
 class NetworkSession;
 
+// The pose and animation values an object streams on the unreliable channel.
+using TransformState = Service::TransformState;
+
 class NetworkObject final : public Engine::Behaviour {
  public:
   NetworkObject(NetworkSession& session, const Service::NetObject& info);
@@ -23,6 +26,11 @@ class NetworkObject final : public Engine::Behaviour {
   bool IsMine() const { return info_.isMine; }
   const Service::NetObject& Info() const { return info_; }
   NetworkView& View() { return view_; }
+
+  // The owner's copy sends its pose; the others read the latest one, interpolated. False when no
+  // pose of this object has arrived yet.
+  void SetLocalState(const TransformState& state);
+  bool GetRemoteState(TransformState& state);
 
  private:
   Service::NetObject info_;
