@@ -28,6 +28,23 @@ void InputButtonAbility::Initialize() {
     if (canvasGroup == nullptr) canvasGroup = gameObject()->AddComponent<Engine::CanvasGroup>();
   }
   SetShown(IsActive());
+  if (isActiveAndEnabled() && !inputName.empty()) UniversalInputManager::SetHardwareGate(inputName, this);
+}
+
+void InputButtonAbility::OnEnable() {
+  ButtonAbility::OnEnable();
+  if (!inputName.empty()) UniversalInputManager::SetHardwareGate(inputName, this);
+}
+
+void InputButtonAbility::OnDisable() {
+  ButtonAbility::OnDisable();
+  // Without its button (a hidden HUD, a scene without one) the key works on its own again.
+  if (!inputName.empty()) UniversalInputManager::ClearHardwareGate(inputName, this);
+}
+
+void InputButtonAbility::Dispose() {
+  ButtonAbility::Dispose();
+  if (!inputName.empty()) UniversalInputManager::ClearHardwareGate(inputName, this);
 }
 
 bool InputButtonAbility::IsShown() const {

@@ -6,10 +6,13 @@
 
 #include "src/framework/units/AbilityInterfaces.h"
 #include "src/hud/ButtonAbility.h"
+#include "src/hud/VirtualInput.h"
 
 namespace Gameplay::UI {
 
-class InputButtonAbility : public ButtonAbility, public Vellumtide::UnitFramework::IActiveAbility {
+class InputButtonAbility : public ButtonAbility,
+                           public Vellumtide::UnitFramework::IActiveAbility,
+                           public IHardwareGate {
  public:
   ~InputButtonAbility() override;
 
@@ -23,8 +26,15 @@ class InputButtonAbility : public ButtonAbility, public Vellumtide::UnitFramewor
   // The first input button of `unit` driving `name`, or null.
   static InputButtonAbility* Find(UICharacter* unit, const std::string& name);
 
+  // The keyboard key of the same name keeps to the button's rules while the button is enabled:
+  // it presses only while the button would take a press.
+  bool AcceptsHardwarePress() const override { return interactable && AcceptsPresses(); }
+
  protected:
   void Initialize() override;
+  void Dispose() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnActivated() override;
   void OnDeactivated() override;
   bool AcceptsPresses() const override { return IsActive() && IsShown(); }

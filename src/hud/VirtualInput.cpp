@@ -134,7 +134,8 @@ void UniversalInput::OnDestroy() {
 void UniversalInput::OnUpdate() {
   for (const auto& [name, button] : buttons()) {
     if (!Engine::Input::HasButton(name)) continue;
-    if (Engine::Input::GetButtonDown(name)) button->Pressed();
+    const bool gated = button->hardwareGate != nullptr && !button->hardwareGate->AcceptsHardwarePress();
+    if (!gated && Engine::Input::GetButtonDown(name)) button->Pressed();
     if (Engine::Input::GetButtonUp(name)) button->Released();
   }
 }
@@ -142,6 +143,20 @@ void UniversalInput::OnUpdate() {
 // --- UniversalInputManager ---
 
 Engine::Ref<UniversalInput> UniversalInputManager::s_TouchInput;
+
+void VirtualInput::ClearHardwareGate(const std::string& name, const IHardwareGate* gate) {
+  auto it = m_VirtualButtons.find(name);
+  if (it != m_VirtualButtons.end() && it->second->hardwareGate == gate) it->second->hardwareGate = nullptr;
+}
+
+void UniversalInputManager::SetHardwareGate(const std::string& name, const IHardwareGate* gate) {
+  activeInput().SetHardwareGate(name, gate);
+}
+
+void UniversalInputManager::ClearHardwareGate(const std::string& name, const IHardwareGate* gate) {
+  // A new input object has no gates: never make one while a scene is being torn down.
+  if (UniversalInput* input = s_TouchInput.get()) input->ClearHardwareGate(name, gate);
+}
 
 UniversalInput& UniversalInputManager::activeInput() {
   if (UniversalInput* input = s_TouchInput.get()) return *input;

@@ -26,6 +26,13 @@ class VirtualAxis {
   float m_Value = 0.0f;
 };
 
+// An on-screen button that decides whether a key of its name may press it now.
+class IHardwareGate {
+ public:
+  virtual ~IHardwareGate() = default;
+  virtual bool AcceptsHardwarePress() const = 0;
+};
+
 class VirtualButton {
  public:
   explicit VirtualButton(std::string name, bool matchWithInputManager = true)
@@ -39,6 +46,9 @@ class VirtualButton {
 
   const std::string name;
   const bool matchWithInputManager;
+  // While set, a key of this name presses only when the gate accepts (the on-screen button of
+  // the same name would take the press); releases always pass, so no press is left hanging.
+  const IHardwareGate* hardwareGate = nullptr;
 
  private:
   int m_LastPressedFrame = -5;
@@ -68,6 +78,8 @@ class VirtualInput {
   bool GetButton(const std::string& name);
   bool GetButtonDown(const std::string& name);
   bool GetButtonUp(const std::string& name);
+  void SetHardwareGate(const std::string& name, const IHardwareGate* gate) { Button(name).hardwareGate = gate; }
+  void ClearHardwareGate(const std::string& name, const IHardwareGate* gate);
 
   void SetVirtualMousePositionX(float f) { virtualMousePosition.x = f; }
   void SetVirtualMousePositionY(float f) { virtualMousePosition.y = f; }
@@ -115,6 +127,9 @@ class UniversalInputManager {
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
+  // Puts a key's presses under an on-screen button's rules, and takes them back (see VirtualButton).
+  static void SetHardwareGate(const std::string& name, const IHardwareGate* gate);
+  static void ClearHardwareGate(const std::string& name, const IHardwareGate* gate);
 
   static void RegisterVirtualAxis(std::unique_ptr<VirtualAxis> axis);
   static void RegisterVirtualButton(std::unique_ptr<VirtualButton> button);

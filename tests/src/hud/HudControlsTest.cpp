@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Math.h"
 #include "engine/math/Vector.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -360,6 +365,56 @@ TEST_F(HudControlsTest, TheSingletonIsTheUnitMarkedAsOneAndIsForgottenWhenItGoes
   EXPECT_EQ(hud->Canvas(), canvas);
   Engine::Object::DestroyImmediate(root);
   EXPECT_EQ(UICharacter::Instance(), nullptr);
+}
+
+// Keys beside the on-screen controls: a key presses only while its button would.
+class KeyboardBesideHudTest : public HudControlsTest {
+ protected:
+  void SetUp() override {
+    HudControlsTest::SetUp();
+    Engine::InputSystem::Initialize(Engine::PlatformOptions{});
+    Engine::Runtime::AddHook(Engine::FramePhase::PollEvents, [this] {
+      if (pending) pending();
+      pending = nullptr;
+    });
+  }
+  void TearDown() override {
+    Engine::InputSystem::Shutdown();
+    HudControlsTest::TearDown();
+  }
+  // Presses and releases E (the "Use" key); true when the press reached the virtual button.
+  bool KeyPressReachesUse() {
+    pending = [] { Engine::Input::FeedKey(Engine::KeyCode::E, true); };
+    Step(2);
+    const bool down = UniversalInputManager::GetButton("Use");
+    pending = [] { Engine::Input::FeedKey(Engine::KeyCode::E, false); };
+    Step(2);
+    EXPECT_FALSE(UniversalInputManager::GetButton("Use")) << "a release always passes";
+    return down;
+  }
+  std::function<void()> pending;
+};
+
+TEST_F(KeyboardBesideHudTest, AKeyPressesOnlyWhileItsButtonTakesPressesAndFreelyWithoutAHud) {
+  UniversalInputManager::GetButton("Use");
+  Step();
+  EXPECT_TRUE(KeyPressReachesUse()) << "no HUD: the key works on its own";
+  Engine::GameObject* go = Rect("Use", root->transform(), Vector2(100, 100), Vector2(80, 80));
+  auto* button = go->AddComponent<InputButtonAbility>();
+  button->inputName = "Use";
+  Activate();
+  Step();
+  EXPECT_FALSE(KeyPressReachesUse()) << "hidden button";
+  Engine::GameObject* owner = Engine::GameObject::Create("Owner");
+  Vellumtide::UnitFramework::AddActivator(button, owner);
+  button->interactable = false;
+  EXPECT_FALSE(KeyPressReachesUse()) << "shown but refusing presses";
+  button->interactable = true;
+  EXPECT_TRUE(KeyPressReachesUse());
+  button->interactable = false;
+  Engine::Object::DestroyImmediate(root);
+  Step();
+  EXPECT_TRUE(KeyPressReachesUse()) << "the HUD gone: the key works on its own again";
 }
 
 }  // namespace
