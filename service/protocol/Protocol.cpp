@@ -81,6 +81,8 @@ std::string_view ToString(Op op) {
       return "Destroyed";
     case Op::StreamData:
       return "StreamData";
+    case Op::Redirect:
+      return "Redirect";
   }
   return "Unknown";
 }
@@ -141,6 +143,14 @@ std::string_view ToString(ErrorCode code) {
       return "PropertiesTooLarge";
     case ErrorCode::UnknownOperation:
       return "UnknownOperation";
+    case ErrorCode::DirectoryUnavailable:
+      return "DirectoryUnavailable";
+    case ErrorCode::InvalidToken:
+      return "InvalidToken";
+    case ErrorCode::TokenExpired:
+      return "TokenExpired";
+    case ErrorCode::TokenReplayed:
+      return "TokenReplayed";
   }
   return "Unknown";
 }
@@ -171,6 +181,8 @@ std::string_view ToString(DisconnectCause cause) {
       return "ProtocolViolation";
     case DisconnectCause::ConnectFailed:
       return "ConnectFailed";
+    case DisconnectCause::KickedByOperator:
+      return "KickedByOperator";
   }
   return "Unknown";
 }

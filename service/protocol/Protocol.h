@@ -53,6 +53,7 @@ enum class Op : std::uint8_t {
   Instantiated = 80,
   Destroyed = 81,
   StreamData = 82,
+  Redirect = 83,  // the room lives on another node: connect there with the join token
 };
 
 // Return codes of refused operations (16-bit on the game's side).
@@ -84,6 +85,10 @@ enum class ErrorCode : std::int16_t {
   CacheFull = 24,  // room cache entries or bytes over the limit; the call is still delivered live
   PropertiesTooLarge = 25,
   UnknownOperation = 26,
+  DirectoryUnavailable = 27,  // the room directory cannot be reached: only this node's rooms are served
+  InvalidToken = 28,          // a join token that is forged, malformed or meant for another node
+  TokenExpired = 29,
+  TokenReplayed = 30,  // a join token that was already used
 };
 
 // Why a connection ended; carried in the transport's disconnect data.
@@ -100,6 +105,7 @@ enum class DisconnectCause : std::uint32_t {
   ServerFull = 9,
   ProtocolViolation = 10,
   ConnectFailed = 11,  // client side: the server did not answer
+  KickedByOperator = 12,
 };
 
 // RPC target sets.
