@@ -263,11 +263,13 @@ void NetworkingController::OnLeftRoom() {
 }
 
 void NetworkingController::DisconnectFromRoom() {
-  if (!roomConnectionRoutine) {
+  // A join answered after its routine gave up leaves the client in a room with no routine: the
+  // room itself (or its model) is reason enough to leave, so nobody is ever stuck in one.
+  if (!roomConnectionRoutine && !Network::InRoom() && !room_) {
     Engine::Debug::LogError("Not in room, cannot disconnect", this);
     return;
   }
-  StopCoroutine(roomConnectionRoutine);
+  if (roomConnectionRoutine) StopCoroutine(roomConnectionRoutine);
   roomConnectionRoutine = {};
   if (Network::InRoom()) Network::LeaveRoom(true);
   if (NetworkingRoom* r = room_.get()) {

@@ -135,6 +135,26 @@ TEST_F(ControllerTest, AnUnknownCodeTimesOutThenARetryIsAccepted) {
   EXPECT_EQ(host.Players().size(), 2u);
 }
 
+TEST_F(ControllerTest, AJoinAnsweredAfterItsWaitEndedCanStillBeLeft) {
+  HostRoom("Host", "LATEJN", 10, 1, 10);
+  ReachLobby();
+  // A wait shorter than one frame: the routine gives up before the server's answer can arrive.
+  controller->defaultWaitTime = 0.001f;
+  controller->JoinRoom("LATEJN");
+  ASSERT_TRUE(StepUntil([this] { return controller->room() != nullptr; }, 300));
+  EXPECT_EQ(Errors("Cannot join room"), 1);
+  EXPECT_FALSE(controller->RoomConnectionInProgress());
+  ASSERT_TRUE(Network::InRoom());
+  controller->DisconnectFromRoom();
+  EXPECT_EQ(Errors("Not in room, cannot disconnect"), 0);
+  EXPECT_EQ(controller->room(), nullptr);
+  ASSERT_TRUE(StepUntil([] { return !Network::InRoom(); }, 300)) << "the client is stuck in the room";
+  ASSERT_TRUE(StepUntil([] { return Network::InLobby(); }, 300));
+  // Nothing is left to leave now.
+  controller->DisconnectFromRoom();
+  EXPECT_EQ(Errors("Not in room, cannot disconnect"), 1);
+}
+
 TEST_F(ControllerTest, CreateUsesTheCodeAndTheHostsChoicesAndDisconnectTearsDown) {
   ReachLobby();
   const std::string code = controller->randomRoomName();
