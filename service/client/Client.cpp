@@ -4,21 +4,13 @@
 #include <mutex>
 
 #include "service/client/ClientImpl.h"
+#include "service/protocol/Limits.h"
 
 namespace Service {
 
 namespace {
 
 std::once_flag enetInit;
-
-DecodeLimits ClientLimits(const ClientSettings& s) {
-  DecodeLimits limits;
-  limits.maxString = s.maxMessageBytes;
-  limits.maxBin = s.maxMessageBytes;
-  limits.maxArray = 4096;
-  limits.maxMap = 4096;
-  return limits;
-}
 
 }  // namespace
 
@@ -44,7 +36,10 @@ std::string_view ToString(ClientState state) {
   return "Unknown";
 }
 
-Client::Impl::Impl(Client& o, ClientSettings s) : owner(o), settings(std::move(s)), reader(ClientLimits(settings)) {}
+Client::Impl::Impl(Client& o, ClientSettings s)
+    : owner(o),
+      settings(std::move(s)),
+      reader(Wire::MessageDecodeLimits(settings.maxMessageBytes, settings.maxMessageBytes)) {}
 
 double Client::Impl::NowMs() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch).count();

@@ -73,8 +73,13 @@ class Client {
   void RegisterRpc(const std::string& method, RpcHandler handler);
   void UnregisterRpc(const std::string& method);
   bool Rpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args = {}, int targetActor = 0);
+  // A buffered call (AllBuffered or AllBufferedViaServer) that replaces the room cache's earlier
+  // call on this view under the same key; other targets are refused locally.
+  bool Rpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args, const CacheKey& key);
   bool RaiseEvent(std::uint8_t code, const Value& data, EventReceivers receivers = EventReceivers::Others,
                   EventCaching caching = EventCaching::DoNotCache);
+  // A cached event that replaces the room cache's earlier event under the same key.
+  bool RaiseEvent(std::uint8_t code, const Value& data, EventReceivers receivers, const CacheKey& key);
   bool Ping();
 
   // Networked objects: the server assigns view ids; objectInstantiated reports the object on every

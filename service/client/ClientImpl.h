@@ -75,15 +75,36 @@ struct Client::Impl {
   void ReportState();
   PlayerInfo* Player(int actor);
   void RunLocal(int viewId, std::string_view method, const ValueArray& args);
+  bool SendRpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args, int targetActor,
+               const CacheKey* key);
 
-  // ClientReceive.cpp
+  // What a misbehaving server could make the client hold is bounded too.
+  static constexpr std::size_t kMaxPlayers = 1024;
+  static constexpr std::size_t kMaxObjects = 8192;
+  static constexpr std::size_t kMaxRoomList = 4096;
+
+  // One handler per server message (ClientReceive.cpp, ClientReceiveCalls.cpp); each reads its
+  // fields from `reader` and returns false when the message is malformed.
   void OnMessage(const char* data, std::size_t size);
-  void OnError();
-  void OnJoinedRoom();
-  void OnRpc();
-  void OnInstantiated();
-  void OnStream();
-  void OnRoomList();
+  bool OnWelcome();
+  bool OnPong();
+  bool OnError();
+  bool OnJoinedLobby();
+  bool OnLeftLobby();
+  bool OnRoomList();
+  bool OnJoinedRoom();
+  bool OnLeftRoom();
+  bool OnPlayerEntered();
+  bool OnPlayerLeft();
+  bool OnMasterChanged();
+  bool OnRoomPropsChanged();
+  bool OnRoomFlagsChanged();
+  bool OnNicknameChanged();
+  bool OnRpc();
+  bool OnEvent();
+  bool OnInstantiated();
+  bool OnDestroyed();
+  bool OnStream();
 };
 
 }  // namespace Service

@@ -170,27 +170,63 @@ void Client::UnregisterRpc(const std::string& method) {
   impl_->handlers.erase(method);
 }
 
-bool Client::Rpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args, int targetActor) {
-  Impl& m = *impl_;
-  if (!m.RequireRoom("rpc")) return false;
-  const bool toSelfOnly = (target == RpcTarget::MasterClient && IsMasterClient()) ||
-                          (target == RpcTarget::Player && targetActor == m.localActor);
+namespace {
+bool IsBuffered(RpcTarget target) {
+  return target == RpcTarget::AllBuffered || target == RpcTarget::AllBufferedViaServer;
+}
+void WriteKey(MessageWriter& writer, const CacheKey& key) {
+  writer.ArrayHeader(2).String(key.name).Int(key.actor);
+}
+}  // namespace
+
+bool Client::Impl::SendRpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args,
+                           int targetActor, const CacheKey* key) {
+  if (!RequireRoom("rpc")) return false;
+  const bool toSelfOnly = (target == RpcTarget::MasterClient && owner.IsMasterClient()) ||
+                          (target == RpcTarget::Player && targetActor == localActor);
   if (toSelfOnly) {
-    m.RunLocal(viewId, method, args);
+    RunLocal(viewId, method, args);
     return true;
   }
-  m.writer.Begin(Op::Rpc).Int(static_cast<int>(target)).Int(targetActor).Int(viewId).String(method);
-  m.writer.ArrayHeader(static_cast<std::uint32_t>(args.size()));
-  for (const Value& v : args) m.writer.Val(v);
-  if (!m.Send()) return false;
-  if (target == RpcTarget::All || target == RpcTarget::AllBuffered) m.RunLocal(viewId, method, args);
+  writer.Begin(Op::Rpc).Int(static_cast<int>(target)).Int(targetActor).Int(viewId).String(method);
+  writer.ArrayHeader(static_cast<std::uint32_t>(args.size()));
+  for (const Value& v : args) writer.Val(v);
+  if (key != nullptr) WriteKey(writer, *key);
+  if (!Send()) return false;
+  if (target == RpcTarget::All || target == RpcTarget::AllBuffered) RunLocal(viewId, method, args);
   return true;
+}
+
+bool Client::Rpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args, int targetActor) {
+  return impl_->SendRpc(viewId, method, target, args, targetActor, nullptr);
+}
+
+bool Client::Rpc(int viewId, std::string_view method, RpcTarget target, const ValueArray& args, const CacheKey& key) {
+  Impl& m = *impl_;
+  if (!IsBuffered(target) || key.name.empty() || key.actor < 0) {
+    m.Log(LogLevel::Warning, "rpc " + std::string(method) + ": a cache key needs a buffered target and a name");
+    return false;
+  }
+  return m.SendRpc(viewId, method, target, args, 0, &key);
 }
 
 bool Client::RaiseEvent(std::uint8_t code, const Value& data, EventReceivers receivers, EventCaching caching) {
   Impl& m = *impl_;
   if (!m.RequireRoom("raise event")) return false;
   m.writer.Begin(Op::RaiseEvent).Int(static_cast<int>(receivers)).Int(static_cast<int>(caching)).Int(code).Val(data);
+  return m.Send();
+}
+
+bool Client::RaiseEvent(std::uint8_t code, const Value& data, EventReceivers receivers, const CacheKey& key) {
+  Impl& m = *impl_;
+  if (!m.RequireRoom("raise event")) return false;
+  if (key.name.empty() || key.actor < 0) {
+    m.Log(LogLevel::Warning, "raise event: a cache key needs a name");
+    return false;
+  }
+  m.writer.Begin(Op::RaiseEvent).Int(static_cast<int>(receivers));
+  m.writer.Int(static_cast<int>(EventCaching::AddToRoomCache)).Int(code).Val(data);
+  WriteKey(m.writer, key);
   return m.Send();
 }
 

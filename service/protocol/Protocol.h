@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Operation codes, error codes, disconnect causes and target sets shared by server and client.
@@ -116,6 +117,13 @@ enum class RpcTarget : std::uint8_t {
   AllBuffered = 3,           // all, and kept in the room cache for late joiners
   AllBufferedViaServer = 4,  // all, the sender included, in server order; cached
   Player = 5,                // one named actor
+};
+
+// The key of a buffered call or cached event: a newer entry of the same kind, view and key
+// replaces the older one in the room cache (docs/protocol.md, "Cache keys").
+struct CacheKey {
+  std::string name;  // e.g. the call's name
+  int actor = 0;     // the player the entry concerns, 0 for none; it leaves the cache with that player
 };
 
 enum class EventReceivers : std::uint8_t { Others = 0, All = 1, MasterClient = 2 };

@@ -18,32 +18,34 @@ constexpr std::uint32_t kMaxAnimParams = 16;
 
 }  // namespace
 
-bool Server::Impl::AddToCache(Room& room, CacheKind kind, int sender, int viewId) {
-  if (room.cache.size() >= settings.maxCacheEntries || room.cacheBytes + writer.Size() > settings.maxCacheBytes)
+bool Server::Impl::ReadCacheKey(Session& s, Op op, bool cached, CacheKey& key) {
+  // Optional, after the relayed fields: [name str, actor int32]. Messages without it stay valid.
+  if (reader.AtEnd()) return true;
+  msgpack::object o;
+  std::string_view name;
+  std::int32_t actor = 0;
+  if (!reader.Next(o) || o.type != msgpack::type::ARRAY || o.via.array.size != 2 ||
+      !ObjectString(o.via.array.ptr[0], name) || !ObjectInt32(o.via.array.ptr[1], actor) || !reader.AtEnd()) {
+    Refuse(s, op, ErrorCode::Malformed, "cache key");
     return false;
-  room.cache.push_back(CacheEntry{kind, sender, viewId, std::string(writer.Data(), writer.Size())});
-  room.cacheBytes += writer.Size();
+  }
+  if (name.empty() || name.size() > settings.maxNameLength || actor < 0) {
+    Refuse(s, op, ErrorCode::InvalidArgument, "cache key");
+    return false;
+  }
+  if (!cached) {
+    Refuse(s, op, ErrorCode::InvalidArgument, "cache key without caching");
+    return false;
+  }
+  key.name = std::string(name);
+  key.actor = actor;
   return true;
-}
-
-void Server::Impl::RemoveCacheOf(Room& room, int sender) {
-  auto end = std::remove_if(room.cache.begin(), room.cache.end(), [&](const CacheEntry& e) {
-    if (e.sender != sender) return false;
-    room.cacheBytes -= e.bytes.size();
-    return true;
-  });
-  room.cache.erase(end, room.cache.end());
 }
 
 void Server::Impl::DestroyObject(Room& room, int viewId) {
   room.objects.erase(viewId);
   // The object and the buffered calls on its view no longer concern late joiners.
-  auto end = std::remove_if(room.cache.begin(), room.cache.end(), [&](const CacheEntry& e) {
-    if (e.viewId != viewId) return false;
-    room.cacheBytes -= e.bytes.size();
-    return true;
-  });
-  room.cache.erase(end, room.cache.end());
+  RemoveCacheOfView(room, viewId);
   writer.Begin(Op::Destroyed).Int(viewId);
   BroadcastWriter(room, nullptr);
 }
@@ -60,25 +62,34 @@ void Server::Impl::HandleRpc(Session& s) {
   reader.String(method, settings.maxNameLength);
   reader.Next(args);
   if (!reader.Ok()) return Refuse(s, op, reader.Error(), "");
-  if (args.type != msgpack::type::ARRAY || !reader.AtEnd()) return Refuse(s, op, ErrorCode::Malformed, "arguments");
+  if (args.type != msgpack::type::ARRAY) return Refuse(s, op, ErrorCode::Malformed, "arguments");
+  const std::size_t tailEnd = reader.Offset();
+  const bool buffered =
+      target == static_cast<int>(RpcTarget::AllBuffered) || target == static_cast<int>(RpcTarget::AllBufferedViaServer);
+  CacheKey key;
+  if (!ReadCacheKey(s, op, buffered, key)) return;
   if (!s.room) return Refuse(s, op, ErrorCode::NotInRoom, "");
   if (viewId <= 0 || method.empty()) return Refuse(s, op, ErrorCode::InvalidArgument, "view id or method");
   Room& room = *s.room;
-  // Stamped with the sender; the rest of the message is relayed as it came.
-  writer.Begin(Op::RpcCall).Int(s.actor).Raw(reader.Data() + tail, reader.Size() - tail);
+  // Stamped with the sender; the relayed fields go on as they came (the key stays here).
+  const char* relayed = reader.Data() + tail;
+  const std::size_t relayedSize = tailEnd - tail;
+  writer.Begin(Op::RpcCall).Int(s.actor).Raw(relayed, relayedSize);
   switch (static_cast<RpcTarget>(target)) {
     case RpcTarget::All:
     case RpcTarget::Others:
       BroadcastWriter(room, &s);
       break;
     case RpcTarget::AllBuffered:
-      if (!AddToCache(room, CacheKind::Rpc, s.actor, viewId)) Refuse(s, op, ErrorCode::CacheFull, method);
-      writer.Begin(Op::RpcCall).Int(s.actor).Raw(reader.Data() + tail, reader.Size() - tail);
+      if (!AddToCache(room, CacheKind::Rpc, s.actor, viewId, std::move(key)))
+        Refuse(s, op, ErrorCode::CacheFull, method);
+      writer.Begin(Op::RpcCall).Int(s.actor).Raw(relayed, relayedSize);
       BroadcastWriter(room, &s);
       break;
     case RpcTarget::AllBufferedViaServer:
-      if (!AddToCache(room, CacheKind::Rpc, s.actor, viewId)) Refuse(s, op, ErrorCode::CacheFull, method);
-      writer.Begin(Op::RpcCall).Int(s.actor).Raw(reader.Data() + tail, reader.Size() - tail);
+      if (!AddToCache(room, CacheKind::Rpc, s.actor, viewId, std::move(key)))
+        Refuse(s, op, ErrorCode::CacheFull, method);
+      writer.Begin(Op::RpcCall).Int(s.actor).Raw(relayed, relayedSize);
       BroadcastWriter(room, nullptr);
       break;
     case RpcTarget::MasterClient:
@@ -106,16 +117,20 @@ void Server::Impl::HandleRaiseEvent(Session& s) {
   reader.Int32(code);
   reader.Next(data);
   if (!reader.Ok()) return Refuse(s, op, reader.Error(), "");
-  if (!reader.AtEnd()) return Refuse(s, op, ErrorCode::Malformed, "trailing data");
+  const std::size_t tailEnd = reader.Offset();
   if (code < 0 || code > 255 || receivers < 0 || receivers > 2 || caching < 0 || caching > 1)
     return Refuse(s, op, ErrorCode::InvalidArgument, "code, receivers or caching");
+  const bool cached = static_cast<EventCaching>(caching) == EventCaching::AddToRoomCache;
+  CacheKey key;
+  if (!ReadCacheKey(s, op, cached, key)) return;
   if (!s.room) return Refuse(s, op, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
-  writer.Begin(Op::Event).Int(s.actor).Raw(reader.Data() + tail, reader.Size() - tail);
-  if (static_cast<EventCaching>(caching) == EventCaching::AddToRoomCache &&
-      !AddToCache(room, CacheKind::Event, s.actor, 0)) {
+  const char* relayed = reader.Data() + tail;
+  const std::size_t relayedSize = tailEnd - tail;
+  writer.Begin(Op::Event).Int(s.actor).Raw(relayed, relayedSize);
+  if (cached && !AddToCache(room, CacheKind::Event, s.actor, 0, std::move(key))) {
     Refuse(s, op, ErrorCode::CacheFull, std::to_string(code));
-    writer.Begin(Op::Event).Int(s.actor).Raw(reader.Data() + tail, reader.Size() - tail);
+    writer.Begin(Op::Event).Int(s.actor).Raw(relayed, relayedSize);
   }
   switch (static_cast<EventReceivers>(receivers)) {
     case EventReceivers::Others:

@@ -279,6 +279,8 @@ void Server::Impl::LeaveRoom(Session& s, bool becomeInactive, bool notifySelf) {
     for (int viewId : owned) DestroyObject(room, viewId);
     RemoveCacheOf(room, actor);
   }
+  // Keyed state about the leaver (its colour, say) concerns nobody any more, whoever sent it.
+  RemoveCacheAbout(room, actor);
   writer.Begin(Op::PlayerLeft).Int(actor).Bool(becomeInactive);
   BroadcastWriter(room, nullptr);
   if (room.master == actor) {

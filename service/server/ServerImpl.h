@@ -42,6 +42,13 @@ struct CacheEntry {
   int sender = 0;
   int viewId = 0;     // the call's or object's view; 0 for events
   std::string bytes;  // the encoded message as late joiners receive it
+  CacheKey key;       // empty name: unkeyed
+};
+
+// What one sender's entries take of a room's cache.
+struct CacheShare {
+  std::size_t entries = 0;
+  std::size_t bytes = 0;
 };
 
 struct Room {
@@ -59,8 +66,9 @@ struct Room {
   int master = 0;
   std::deque<CacheEntry> cache;  // sending order
   std::size_t cacheBytes = 0;
-  std::unordered_map<int, int> objects;         // view id -> owner actor
-  std::unordered_map<int, int> objectCounters;  // actor -> last n used
+  std::unordered_map<int, CacheShare> cacheShares;  // by sender actor
+  std::unordered_map<int, int> objects;             // view id -> owner actor
+  std::unordered_map<int, int> objectCounters;      // actor -> last n used
   std::uint64_t createdOrder = 0;
 
   Session* Member(int actor) const;
@@ -139,9 +147,15 @@ struct Server::Impl {
   void HandleDestroy(Session& s);
   void HandleDestroyPlayerObjects(Session& s);
   void HandleStream(Session& s);
-  bool AddToCache(Room& room, CacheKind kind, int sender, int viewId);
+  bool ReadCacheKey(Session& s, Op op, bool cached, CacheKey& key);
   void DestroyObject(Room& room, int viewId);
+
+  // RoomCache.cpp. AddToCache caches the writer's message; false (nothing changed) when the
+  // room's or the sender's share of the cache would overflow.
+  bool AddToCache(Room& room, CacheKind kind, int sender, int viewId, CacheKey key = {});
+  void RemoveCacheOfView(Room& room, int viewId);
   void RemoveCacheOf(Room& room, int sender);
+  void RemoveCacheAbout(Room& room, int actor);
 };
 
 }  // namespace Service

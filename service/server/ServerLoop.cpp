@@ -1,23 +1,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "service/protocol/Limits.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
-
-namespace {
-
-DecodeLimits LimitsFor(const ServerSettings& s) {
-  DecodeLimits limits;
-  limits.maxString = s.maxStringLength;
-  limits.maxBin = s.maxMessageBytes;
-  limits.maxArray = 4096;
-  limits.maxMap = 1024;
-  limits.maxDepth = 16;
-  return limits;
-}
-
-}  // namespace
 
 Session* Room::Member(int actor) const {
   for (Session* s : members)
@@ -26,7 +13,10 @@ Session* Room::Member(int actor) const {
 }
 
 Server::Impl::Impl(ServerSettings s, LogSink l)
-    : settings(std::move(s)), log(std::move(l)), reader(LimitsFor(settings)), rng(std::random_device{}()) {}
+    : settings(std::move(s)),
+      log(std::move(l)),
+      reader(Wire::MessageDecodeLimits(settings.maxStringLength, settings.maxMessageBytes)),
+      rng(std::random_device{}()) {}
 
 std::uint64_t Server::Impl::NowMs() const {
   using namespace std::chrono;

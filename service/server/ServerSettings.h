@@ -20,6 +20,8 @@ struct ServerSettings {
   double messageBurst = 240.0;          // bucket size
   std::size_t maxCacheEntries = 1000;   // room cache: buffered calls, cached events, objects
   std::size_t maxCacheBytes = 256 * 1024;
+  std::size_t maxCacheEntriesPerActor = 250;  // one sender's share, so one player cannot fill a room's cache
+  std::size_t maxCacheBytesPerActor = 64 * 1024;
   std::size_t maxObjectsPerRoom = 500;
   std::size_t maxNicknameLength = 32;
   std::size_t maxNameLength = 64;           // room, lobby, method, template names, property keys, ids

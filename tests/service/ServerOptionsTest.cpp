@@ -61,7 +61,11 @@ TEST(ServerOptionsTest, EveryLimitHasAFlag) {
                                          "--app-id",
                                          "game",
                                          "--app-version",
-                                         "3"};
+                                         "3",
+                                         "--max-cache-entries-per-actor",
+                                         "6",
+                                         "--max-cache-bytes-per-actor",
+                                         "5000"};
   ASSERT_TRUE(ParseServerOptions(args, o, error)) << error;
   const ServerSettings& s = o.settings;
   EXPECT_EQ(s.bindAddress, "0.0.0.0");
@@ -74,6 +78,8 @@ TEST(ServerOptionsTest, EveryLimitHasAFlag) {
   EXPECT_DOUBLE_EQ(s.messageBurst, 60);
   EXPECT_EQ(s.maxCacheEntries, 7u);
   EXPECT_EQ(s.maxCacheBytes, 9000u);
+  EXPECT_EQ(s.maxCacheEntriesPerActor, 6u);
+  EXPECT_EQ(s.maxCacheBytesPerActor, 5000u);
   EXPECT_EQ(s.maxObjectsPerRoom, 11u);
   EXPECT_EQ(s.maxNicknameLength, 16u);
   EXPECT_EQ(s.maxNameLength, 24u);

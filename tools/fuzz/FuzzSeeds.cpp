@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
   Add(session, w);
   w.Begin(Op::RaiseEvent).Int(1).Int(1).Int(69).Val(Value(ValueArray{0, 0, Bytes{16}}));
   Add(session, w);
+  // Keyed state: a colour replaced twice, an event under a key.
+  for (int colour : {3, 4}) {
+    w.Begin(Op::Rpc).Int(3).Int(0).Int(999).String("SetGameLobbyColor").Val(Value(ValueArray{1, colour}));
+    w.ArrayHeader(2).String("SetGameLobbyColor").Int(1);
+    Add(session, w);
+  }
+  w.Begin(Op::RaiseEvent).Int(1).Int(1).Int(69).Val(Value(ValueArray{0, 0, Bytes{17}}));
+  w.ArrayHeader(2).String("bus").Int(0);
+  Add(session, w);
   w.Begin(Op::Instantiate).Int(1).String("Character").ArrayHeader(3).Float(1).Float(0).Float(2);
   w.ArrayHeader(4).Float(0).Float(0).Float(0).Float(1).Int(0).Nil();
   Add(session, w);
