@@ -11,6 +11,8 @@
 #include "engine/render/ClientStartup.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
+#include "src/world/ShipLocation.h"
+#include "src/world/ShipMapLoader.h"
 
 namespace App {
 namespace {
@@ -34,6 +36,7 @@ void RegisterGameFlags() {
   RegisterSwitchFlag("--create", "create a room");
   RegisterSwitchFlag("--quick", "join any open room, or create one");
   RegisterSwitchFlag("--demo", "show the engine's demo scene instead of the game");
+  RegisterValueFlag("--map", "build the ship from this map file instead of the built-in one");
 }
 
 bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
@@ -43,6 +46,15 @@ bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
   for (const auto& [flag, value] : options.extra) {
     if (flag == "--demo") {
       g_demo = true;
+      continue;
+    }
+    if (flag == "--map") {
+      GameWorld::Interactable::MapLoadResult map = GameWorld::Interactable::LoadShipMapFile(value);
+      if (!map.ok()) {
+        error = "--map: " + map.error;
+        return false;
+      }
+      GameWorld::Interactable::UseShipMap(std::move(*map.map));
       continue;
     }
     std::string err;

@@ -12,6 +12,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "src/match/LobbyLocation.h"
+#include "src/world/ShipBuilder.h"
+#include "src/world/ShipLocation.h"
 
 namespace Content {
 namespace {
@@ -86,10 +88,8 @@ void BuildLobbyScene() {
 }
 
 void BuildGameScene() {
-  // The ship arrives with its own map; until then the match walks on an open deck.
   SetSceneLighting();
-  Block("Deck", Engine::Vector3(0.0f, -0.05f, 0.0f), Engine::Vector3(60.0f, 0.1f, 60.0f),
-        Engine::Color(0.18f, 0.20f, 0.26f, 1.0f));
+  GameWorld::Interactable::BuildShip(GameWorld::Interactable::ActiveShipMap());
   BuildMatchInterface();
 }
 
