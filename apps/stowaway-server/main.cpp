@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     std::printf("%s", Service::ServerUsage().c_str());
     return 0;
   }
+  if (!Service::LoadServerSecrets(options, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
   Service::ServerLogWriter log(options.logLevel, options.logJsonPath);
   if (!log.Ok()) {
     std::fprintf(stderr, "cannot open %s\n", options.logJsonPath.c_str());

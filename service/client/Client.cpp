@@ -189,6 +189,8 @@ void Client::Dispatch() {
         enet_peer_timeout(m.peer, ENET_PEER_TIMEOUT_LIMIT, m.settings.peerTimeoutMs, m.settings.peerTimeoutMs);
         m.writer.Begin(Op::Hello).String(m.options.appId).String(m.options.appVersion).Int(kProtocolVersion);
         m.writer.String(m.options.nickname).String(m.options.userId);
+        if (!m.redirect.token.empty()) m.writer.Bin(m.redirect.token.data(), m.redirect.token.size());
+        m.redirect.token.clear();
         m.helloNickname = m.options.nickname;
         const ClientState was = m.state;
         m.state = ClientState::Ready;  // Send() refuses while connecting
@@ -203,7 +205,8 @@ void Client::Dispatch() {
       case ENET_EVENT_TYPE_DISCONNECT: {
         DisconnectCause cause = static_cast<DisconnectCause>(event.data);
         if (event.data == 0)
-          cause = m.state == ClientState::Connecting ? DisconnectCause::ConnectFailed : DisconnectCause::Timeout;
+          cause = m.state == ClientState::Connecting || m.redirect.connecting ? DisconnectCause::ConnectFailed
+                                                                              : DisconnectCause::Timeout;
         m.DestroyHost();
         m.LostConnection(cause, m.state);
         break;
@@ -213,7 +216,8 @@ void Client::Dispatch() {
     }
     m.ReportState();
   }
-  if (m.host && m.state == ClientState::Connecting && m.NowMs() - m.connectStartedMs > m.settings.connectTimeoutMs) {
+  if (m.host && (m.state == ClientState::Connecting || m.redirect.connecting) &&
+      m.NowMs() - m.connectStartedMs > m.settings.connectTimeoutMs) {
     m.DestroyHost();
     m.LostConnection(DisconnectCause::ConnectFailed, m.state);
   }
@@ -252,6 +256,7 @@ bool Client::Connect(const ConnectOptions& options) {
     return false;
   }
   m.options = options;
+  m.redirect = {};
   if (m.options.userId.empty()) m.options.userId = m.userId;
   m.state = ClientState::Connecting;
   m.connectStartedMs = m.NowMs();

@@ -40,6 +40,13 @@ struct Client::Impl {
   std::vector<std::function<void()>> deferred;  // locally raised callbacks, run in Dispatch()
   std::vector<std::function<void()>> running;
 
+  // Following a redirect to the node that holds the room (ClientRedirect.cpp).
+  struct Redirect {
+    bool connecting = false;  // connected to the new node, not yet welcomed
+    std::string token;        // the join token for the next hello; sent once
+    int hops = 0;             // redirects followed for the current room operation
+  } redirect;
+
   std::vector<RoomInfo> roomList;
   std::string roomName;
   ValueMap roomProps;
@@ -105,6 +112,8 @@ struct Client::Impl {
   bool OnInstantiated();
   bool OnDestroyed();
   bool OnStream();
+  bool OnRedirect();
+  bool EndRedirect();  // on a welcome: true when it was the redirect's (the join goes on)
 };
 
 }  // namespace Service

@@ -30,6 +30,7 @@ namespace {
 bool CanEnterRoom(Client::Impl& m, std::string_view what) {
   if (m.state == ClientState::Ready || m.state == ClientState::InLobby) {
     m.beforeJoin = m.state;
+    m.redirect.hops = 0;
     return true;
   }
   m.Log(LogLevel::Warning, std::string(what) + ": not possible while " + std::string(ToString(m.state)));

@@ -44,6 +44,7 @@ constexpr MessageHandler kHandlers[] = {
     {Op::Instantiated, true, &Client::Impl::OnInstantiated},
     {Op::Destroyed, true, &Client::Impl::OnDestroyed},
     {Op::StreamData, true, &Client::Impl::OnStream},
+    {Op::Redirect, false, &Client::Impl::OnRedirect},
 };
 
 const MessageHandler* HandlerOf(Op op) {
@@ -77,6 +78,7 @@ bool Client::Impl::OnWelcome() {
   if (!reader.String(id, Wire::kMaxUserIdLength) || !reader.Int(maxBytes)) return false;
   userId = std::string(id);
   if (maxBytes > 0) settings.maxMessageBytes = static_cast<std::size_t>(maxBytes);
+  if (EndRedirect()) return true;
   state = ClientState::Ready;
   if (options.nickname != helloNickname) {  // changed while the hello was on its way
     writer.Begin(Op::SetNickname).String(options.nickname);

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "service/directory/RoomDirectory.h"
+#include "service/server/Cluster.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -58,6 +60,7 @@ void Server::Impl::MarkLobbyDirty(const std::string& lobby) {
 }
 
 void Server::Impl::WriteRoomList(const std::string& lobbyName) {
+  if (cluster && cluster->WriteRoomList(lobbyName)) return;  // every node's rooms
   std::vector<const Room*> listed;
   for (const auto& [name, room] : rooms) {
     if (room->lobby != lobbyName || !room->visible) continue;
@@ -151,6 +154,7 @@ void Server::Impl::HandleCreateRoom(Session& s) {
     while (rooms.count(roomName));
   }
   if (rooms.count(roomName)) return Refuse(s, op, ErrorCode::RoomNameTaken, roomName);
+  if (s.directoryPending) return Refuse(s, op, ErrorCode::InvalidArgument, "a room operation is under way");
   auto room = std::make_unique<Room>();
   room->name = roomName;
   room->lobby = s.inLobby ? s.lobby : std::string();
@@ -161,18 +165,28 @@ void Server::Impl::HandleCreateRoom(Session& s) {
   room->cleanupOnLeave = cleanupOnLeave;
   room->props = std::move(props);
   room->lobbyProps = std::move(lobbyProps);
+  // With a directory the code is claimed across nodes first; the answer comes later.
+  if (cluster) return cluster->CreateRoom(s, std::move(room));
+  AddRoom(s, std::move(room));
+}
+
+void Server::Impl::AddRoom(Session& creator, std::unique_ptr<Room> room) {
   room->createdOrder = ++roomCounter;
+  room->createdWallMs = Directory::RoomDirectory::WallMs();
   Room& ref = *room;
-  rooms.emplace(roomName, std::move(room));
-  Log(LogLevel::Debug, "room created: " + roomName);
-  EnterRoom(s, ref);
+  const std::string name = room->name;
+  rooms.emplace(name, std::move(room));
+  Log(LogLevel::Debug, "room created: " + name);
+  EnterRoom(creator, ref);
 }
 
 void Server::Impl::HandleJoinRoom(Session& s) {
   std::string_view name;
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinRoom, reader.Error(), "room name");
   if (s.room) return Refuse(s, Op::JoinRoom, ErrorCode::AlreadyInRoom, "");
+  if (s.directoryPending) return Refuse(s, Op::JoinRoom, ErrorCode::InvalidArgument, "a room operation is under way");
   auto it = rooms.find(std::string(name));
+  if (it == rooms.end() && cluster) return cluster->JoinRoom(s, std::string(name));  // perhaps on another node
   if (it == rooms.end()) return Refuse(s, Op::JoinRoom, ErrorCode::RoomNotFound, name);
   Room& room = *it->second;
   if (!room.open) return Refuse(s, Op::JoinRoom, ErrorCode::RoomClosed, name);
@@ -192,7 +206,16 @@ void Server::Impl::HandleJoinRandom(Session& s) {
   if (mode < 0 || mode > static_cast<int>(MatchmakingMode::Random))
     return Refuse(s, op, ErrorCode::InvalidArgument, "mode");
   if (s.room) return Refuse(s, op, ErrorCode::AlreadyInRoom, "");
-  const std::string lobby = s.inLobby ? s.lobby : std::string();
+  if (s.directoryPending) return Refuse(s, op, ErrorCode::InvalidArgument, "a room operation is under way");
+  if (cluster) return cluster->JoinRandom(s, expected, expectedMax, static_cast<MatchmakingMode>(mode));
+  Room* chosen =
+      FindRandomLocal(s.inLobby ? s.lobby : std::string(), expected, expectedMax, static_cast<MatchmakingMode>(mode));
+  if (!chosen) return Refuse(s, op, ErrorCode::NoMatch, "");
+  EnterRoom(s, *chosen);
+}
+
+Room* Server::Impl::FindRandomLocal(const std::string& lobby, const ValueMap& expected, int expectedMax,
+                                    MatchmakingMode mode) {
   std::vector<Room*> candidates;
   for (auto& [name, room] : rooms) {
     if (room->lobby != lobby || !room->open || !room->visible) continue;
@@ -209,12 +232,12 @@ void Server::Impl::HandleJoinRandom(Session& s) {
     }
     if (matches) candidates.push_back(room.get());
   }
-  if (candidates.empty()) return Refuse(s, op, ErrorCode::NoMatch, "");
+  if (candidates.empty()) return nullptr;
   Room* chosen = nullptr;
-  if (static_cast<MatchmakingMode>(mode) == MatchmakingMode::Random) {
+  if (mode == MatchmakingMode::Random) {
     chosen = candidates[std::uniform_int_distribution<std::size_t>(0, candidates.size() - 1)(rng)];
   } else {
-    const bool fill = static_cast<MatchmakingMode>(mode) == MatchmakingMode::FillRoom;
+    const bool fill = mode == MatchmakingMode::FillRoom;
     // Fill mode: the fullest room first; ties (and serial mode) go to the oldest room.
     for (Room* room : candidates) {
       if (!chosen) {
@@ -228,7 +251,7 @@ void Server::Impl::HandleJoinRandom(Session& s) {
       }
     }
   }
-  EnterRoom(s, *chosen);
+  return chosen;
 }
 
 void Server::Impl::EnterRoom(Session& s, Room& room) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "service/server/Cluster.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -50,6 +51,15 @@ bool Server::Start() {
   if (m.port == 0) m.port = m.host->address.port;
   m.lastHousekeepingMs = m.NowMs();
   m.Log(LogLevel::Info, "listening on " + m.settings.bindAddress + ":" + std::to_string(m.port));
+  if (m.settings.cluster.Enabled()) {
+    m.cluster = std::make_unique<Cluster>(m);
+    if (!m.cluster->Start()) {
+      m.cluster.reset();
+      enet_host_destroy(m.host);
+      m.host = nullptr;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -61,6 +71,8 @@ void Server::Poll(std::uint32_t timeoutMs) {
   Impl& m = *impl_;
   if (!m.host) return;
   ENetEvent event;
+  // Directory answers arrive between turns: wait less while some are due.
+  if (m.cluster && m.cluster->Busy()) timeoutMs = std::min<std::uint32_t>(timeoutMs, 1);
   int result = enet_host_service(m.host, &event, timeoutMs);
   // Drain everything that arrived, then flush once: all messages for one client in this turn go
   // out in as few datagrams as the transport can pack.
@@ -84,6 +96,7 @@ void Server::Poll(std::uint32_t timeoutMs) {
     result = enet_host_check_events(m.host, &event);
     if (result == 0 && budget > 0) result = enet_host_service(m.host, &event, 0);
   }
+  if (m.cluster) m.cluster->Poll();
   m.Housekeeping();
   enet_host_flush(m.host);
   m.stats.peers = m.sessions.size();
@@ -97,6 +110,7 @@ void Server::Run(const std::atomic<bool>& stop) {
 void Server::Stop() {
   Impl& m = *impl_;
   if (!m.host) return;
+  if (m.cluster) m.cluster->Stop();  // this node's rooms leave the directory before anyone leaves them
   for (auto& s : m.sessions)
     if (s->peer) enet_peer_disconnect(s->peer, static_cast<enet_uint32>(DisconnectCause::ServerShutdown));
   enet_host_flush(m.host);
@@ -117,6 +131,7 @@ void Server::Stop() {
   }
   enet_host_destroy(m.host);
   m.host = nullptr;
+  m.cluster.reset();
   m.Log(LogLevel::Info, "stopped");
 }
 

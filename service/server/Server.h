@@ -13,6 +13,7 @@ struct ServerStats {
   std::uint64_t messagesOut = 0;  // per recipient
   std::uint64_t refused = 0;      // operations answered with an error code
   std::uint64_t disconnects = 0;
+  std::uint64_t redirects = 0;  // clients sent to the node holding their room
   std::size_t peers = 0;
   std::size_t rooms = 0;
 };

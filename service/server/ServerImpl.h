@@ -16,8 +16,10 @@
 namespace Service {
 
 struct Room;
+class Cluster;
 
 struct Session {
+  std::uint64_t id = 0;  // never reused: directory answers find their session by it
   ENetPeer* peer = nullptr;
   std::size_t index = 0;  // position in Impl::sessions
   std::uint64_t connectedAtMs = 0;
@@ -33,6 +35,7 @@ struct Session {
   std::uint64_t lastRefillMs = 0;
   double logTokens = 5.0;  // bounds the log lines one client can cause
   std::uint64_t lastRateErrorMs = 0;
+  bool directoryPending = false;  // a room operation waits for the directory
 };
 
 enum class CacheKind : std::uint8_t { Rpc, Event, Object };
@@ -70,6 +73,7 @@ struct Room {
   std::unordered_map<int, int> objects;             // view id -> owner actor
   std::unordered_map<int, int> objectCounters;      // actor -> last n used
   std::uint64_t createdOrder = 0;
+  std::int64_t createdWallMs = 0;  // orders the room list across nodes
 
   Session* Member(int actor) const;
 };
@@ -100,6 +104,8 @@ struct Server::Impl {
   std::mt19937_64 rng;
   ServerStats stats;
   std::unique_ptr<Session> testSession;
+  std::uint64_t nextSessionId = 0;
+  std::unique_ptr<Cluster> cluster;  // null when the node runs alone
 
   // ServerLoop.cpp
   std::uint64_t NowMs() const;
@@ -119,6 +125,7 @@ struct Server::Impl {
   void BroadcastWriter(Room& room, const Session* except, std::uint8_t channel = kReliableChannel);
   void HandleHello(Session& s);
   std::string NewUserId();
+  void RememberUserId(const std::string& id);
 
   // RoomOps.cpp
   void HandleJoinLobby(Session& s);
@@ -139,6 +146,8 @@ struct Server::Impl {
   void PushRoomList(const std::string& name, Lobby& lobby);
   void WriteRoomList(const std::string& lobbyName);
   bool ReadProps(Session& s, Op op, ValueMap& out, bool allowNil);
+  void AddRoom(Session& creator, std::unique_ptr<Room> room);
+  Room* FindRandomLocal(const std::string& lobby, const ValueMap& expected, int expectedMax, MatchmakingMode mode);
 
   // Relay.cpp
   void HandleRpc(Session& s);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "service/protocol/Limits.h"
+#include "service/server/Cluster.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -32,17 +33,22 @@ std::string Server::Impl::NewUserId() {
   std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(rng()),
                 static_cast<unsigned long long>(rng()));
   std::string id(buffer);
-  knownUserIds.insert(id);
+  RememberUserId(id);
+  return id;
+}
+
+void Server::Impl::RememberUserId(const std::string& id) {
+  if (!knownUserIds.insert(id).second) return;
   userIdOrder.push_back(id);
   while (userIdOrder.size() > settings.maxRememberedUserIds) {
     knownUserIds.erase(userIdOrder.front());
     userIdOrder.pop_front();
   }
-  return id;
 }
 
 void Server::Impl::OnConnect(ENetPeer* peer) {
   auto session = std::make_unique<Session>();
+  session->id = ++nextSessionId;
   session->peer = peer;
   session->index = sessions.size();
   session->connectedAtMs = NowMs();
@@ -54,6 +60,7 @@ void Server::Impl::OnConnect(ENetPeer* peer) {
 }
 
 void Server::Impl::RemoveSession(Session& s) {
+  if (cluster) cluster->Forget(s);
   if (s.room) LeaveRoom(s, false, false);
   RemoveFromLobby(s);
   if (s.peer) s.peer->data = nullptr;
@@ -273,7 +280,10 @@ void Server::Impl::HandleHello(Session& s) {
   reader.Int(protocol);
   reader.String(nickname, settings.maxNicknameLength);
   reader.String(userId, n);
-  if (!reader.Ok()) {
+  // After a redirect the hello carries the join token the sending node signed.
+  msgpack::object tokenObject;
+  const bool hasToken = !reader.AtEnd() && reader.Next(tokenObject);
+  if (!reader.Ok() || (hasToken && tokenObject.type != msgpack::type::BIN)) {
     Refuse(s, Op::Hello, reader.Error(), "bad hello");
     Kick(s, DisconnectCause::ProtocolViolation, true);
     return;
@@ -291,10 +301,29 @@ void Server::Impl::HandleHello(Session& s) {
   }
   s.introduced = true;
   s.nickname = std::string(nickname);
-  // A user id is kept only if this server handed it out; anything else gets a fresh one.
-  s.userId = (!userId.empty() && knownUserIds.count(std::string(userId))) ? std::string(userId) : NewUserId();
+  Directory::JoinTicket ticket;
+  Directory::TokenCheck check = Directory::TokenCheck::Invalid;
+  if (hasToken) {
+    const std::string_view token(tokenObject.via.bin.ptr, tokenObject.via.bin.size);
+    if (cluster)
+      check = cluster->CheckToken(token, userId, ticket);
+    else if (!Directory::ParseJoinToken(token, ticket))
+      ticket = {};
+  }
+  if (check == Directory::TokenCheck::Ok) {
+    // The signing node vouches for this identity: it stays the same across the redirect.
+    s.userId = ticket.userId;
+    RememberUserId(s.userId);
+  } else {
+    // A user id is kept only if this server handed it out; anything else gets a fresh one.
+    s.userId = (!userId.empty() && knownUserIds.count(std::string(userId))) ? std::string(userId) : NewUserId();
+  }
   writer.Begin(Op::Welcome).String(s.userId).Int(static_cast<std::int64_t>(settings.maxMessageBytes));
   SendWriter(s);
+  if (!hasToken) return;
+  if (check == Directory::TokenCheck::Ok) return cluster->EnterTicketRoom(s, ticket);
+  const Op op = ticket.op == Op::JoinRandom ? Op::JoinRandom : Op::JoinRoom;
+  Refuse(s, op, Directory::ErrorFor(check), "join token");
 }
 
 namespace {

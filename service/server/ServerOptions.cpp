@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+
+#include "service/directory/JoinToken.h"
+#include "service/directory/Secrets.h"
 
 namespace Service {
 
@@ -74,6 +78,55 @@ const std::vector<Flag>& Flags() {
       Number("--room-list-interval-ms", "least time between room-list pushes", &ServerSettings::roomListIntervalMs),
       Number("--max-remembered-user-ids", "user ids kept for reconnection", &ServerSettings::maxRememberedUserIds),
       Number("--tick-ms", "longest wait for traffic per loop turn", &ServerSettings::tickMs),
+      {"--redis", "HOST:PORT of the room directory shared by several nodes (default: none, the node runs alone)",
+       [](const std::string& v, ServerOptions& o) {
+         const auto colon = v.rfind(':');
+         if (colon == std::string::npos || colon == 0) return false;
+         o.settings.cluster.redisHost = v.substr(0, colon);
+         return ParseNumber(v.substr(colon + 1), o.settings.cluster.redisPort) && o.settings.cluster.redisPort != 0;
+       }},
+      {"--node-id", "this node's name in the directory (default: a random one)",
+       [](const std::string& v, ServerOptions& o) {
+         o.settings.cluster.nodeId = v;
+         return !v.empty() && v.size() <= 64 && v.find_first_of(" \t\r\n") == std::string::npos;
+       }},
+      {"--public-host", "address other nodes send clients to (default: the bind address)",
+       [](const std::string& v, ServerOptions& o) {
+         o.settings.cluster.publicHost = v;
+         return !v.empty();
+       }},
+      {"--public-port", "port other nodes send clients to (default: the bound port)",
+       [](const std::string& v, ServerOptions& o) { return ParseNumber(v, o.settings.cluster.publicPort); }},
+      {"--cluster-secret-file", "file holding the secret shared by every node (else $STOWAWAY_CLUSTER_SECRET)",
+       [](const std::string& v, ServerOptions& o) {
+         o.clusterSecretFile = v;
+         return !v.empty();
+       }},
+      {"--directory-prefix", "prefix of the directory's keys in Redis (default stowaway:)",
+       [](const std::string& v, ServerOptions& o) {
+         o.settings.cluster.keyPrefix = v;
+         return v.find_first_of(" \t\r\n") == std::string::npos;
+       }},
+      {"--directory-ttl-ms", "heartbeat and room claims expire after this (default 6000)",
+       [](const std::string& v, ServerOptions& o) {
+         return ParseNumber(v, o.settings.cluster.ttlMs) && o.settings.cluster.ttlMs >= 300;
+       }},
+      {"--join-token-ms", "lifetime of a redirect's join token (default 10000)",
+       [](const std::string& v, ServerOptions& o) {
+         return ParseNumber(v, o.settings.cluster.joinTokenMs) && o.settings.cluster.joinTokenMs > 0;
+       }},
+      {"--admin-bind", "address of the admin port (default 127.0.0.1)",
+       [](const std::string& v, ServerOptions& o) {
+         o.adminBind = v;
+         return !v.empty();
+       }},
+      {"--admin-port", "TCP port of the metrics and the operator's page (default 0: none)",
+       [](const std::string& v, ServerOptions& o) { return ParseNumber(v, o.adminPort); }},
+      {"--admin-token-file", "file holding the token that lets the admin page act (else $STOWAWAY_ADMIN_TOKEN)",
+       [](const std::string& v, ServerOptions& o) {
+         o.adminTokenFile = v;
+         return !v.empty();
+       }},
       {"--log-level", "debug, info, warning or error (default info)",
        [](const std::string& v, ServerOptions& o) {
          for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
@@ -125,6 +178,23 @@ bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& out
   if (out.settings.maxPeers == 0 || out.settings.maxPeers > 4095) {
     error = "--max-peers must be 1..4095";
     return false;
+  }
+  return true;
+}
+
+bool LoadServerSecrets(ServerOptions& options, std::string& error) {
+  if (options.settings.cluster.Enabled()) {
+    if (!Directory::LoadSecret(options.clusterSecretFile, kClusterSecretEnv, Directory::kMinSecretBytes,
+                               options.settings.cluster.secret, error)) {
+      error = "cluster secret: " + error;
+      return false;
+    }
+  }
+  if (!options.adminTokenFile.empty() || std::getenv(kAdminTokenEnv)) {
+    if (!Directory::LoadSecret(options.adminTokenFile, kAdminTokenEnv, 16, options.adminToken, error)) {
+      error = "admin token: " + error;
+      return false;
+    }
   }
   return true;
 }

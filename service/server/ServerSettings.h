@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "service/server/ClusterSettings.h"
+
 namespace Service {
 
 // Every limit the server enforces; each has a flag of the same name in apps/stowaway-server.
@@ -35,6 +37,8 @@ struct ServerSettings {
   std::uint32_t roomListIntervalMs = 1000;  // at most one room-list push per lobby per interval
   std::size_t maxRememberedUserIds = 100000;
   std::uint32_t tickMs = 5;  // longest wait for traffic in one loop turn
+
+  ClusterSettings cluster;  // several nodes over one room directory; off unless a Redis host is set
 };
 
 }  // namespace Service
