@@ -31,8 +31,8 @@ Cluster::~Cluster() {
 bool Cluster::Start() {
   const ClusterSettings& c = server_.settings.cluster;
   if (c.secret.size() < Directory::kMinSecretBytes) {
-    server_.Log(LogLevel::Error, "a cluster needs a shared secret of at least " +
-                                     std::to_string(Directory::kMinSecretBytes) + " bytes");
+    server_.Log(LogLevel::Error,
+                "a cluster needs a shared secret of at least " + std::to_string(Directory::kMinSecretBytes) + " bytes");
     return false;
   }
   host_ = c.publicHost.empty() ? server_.settings.bindAddress : c.publicHost;
@@ -100,7 +100,8 @@ void Cluster::Forget(Session& s) {
 
 void Cluster::EnterLocal(Session& s, Op op, Room& room) {
   if (!room.open) return server_.Refuse(s, op, ErrorCode::RoomClosed, room.name);
-  if (static_cast<int>(room.members.size()) >= room.maxPlayers) return server_.Refuse(s, op, ErrorCode::RoomFull, room.name);
+  if (static_cast<int>(room.members.size()) >= room.maxPlayers)
+    return server_.Refuse(s, op, ErrorCode::RoomFull, room.name);
   server_.EnterRoom(s, room);
 }
 
@@ -139,7 +140,8 @@ void Cluster::CreateRoom(Session& s, std::unique_ptr<Room> room) {
         });
       }
       if (!s) return;
-      if (status == Status::Unavailable) return server_.Refuse(*s, Op::CreateRoom, ErrorCode::DirectoryUnavailable, name);
+      if (status == Status::Unavailable)
+        return server_.Refuse(*s, Op::CreateRoom, ErrorCode::DirectoryUnavailable, name);
       if (status != Status::Ok || server_.rooms.count(name))
         return server_.Refuse(*s, Op::CreateRoom, ErrorCode::RoomNameTaken, name);
       lost_.erase(name);
@@ -161,7 +163,8 @@ void Cluster::JoinRoom(Session& s, const std::string& name) {
     return [this, id, name, status, where] {
       Session* s = Waiting(id);
       if (!s) return;
-      if (auto it = server_.rooms.find(name); it != server_.rooms.end()) return EnterLocal(*s, Op::JoinRoom, *it->second);
+      if (auto it = server_.rooms.find(name); it != server_.rooms.end())
+        return EnterLocal(*s, Op::JoinRoom, *it->second);
       if (status == Status::Unavailable) return server_.Refuse(*s, Op::JoinRoom, ErrorCode::DirectoryUnavailable, name);
       if (status != Status::Ok || where.node == nodeId_)
         return server_.Refuse(*s, Op::JoinRoom, ErrorCode::RoomNotFound, name);

@@ -73,7 +73,7 @@ class Cluster {
   std::unordered_map<std::uint64_t, Session*> waiting_;  // sessions with a directory answer to come
   std::unordered_set<std::string> claiming_;             // codes being claimed by this node
   std::unordered_map<std::string, Pushed> pushed_;       // this node's rooms as the directory has them
-  std::unordered_set<std::string> lost_;  // codes another node took over while this one lost Redis
+  std::unordered_set<std::string> lost_;                 // codes another node took over while this one lost Redis
   std::unordered_map<std::string, std::vector<Directory::RoomRecord>> lists_;  // other nodes' rooms, per lobby
   std::vector<Directory::NodeInfo> nodes_;
   std::uint64_t lastHeartbeatMs_ = 0;

@@ -14,8 +14,8 @@ struct ClusterSettings {
   std::uint16_t publicPort = 0;  // 0 = the bound port
   std::string secret;            // shared by every node; signs join tokens. Never logged
   std::string keyPrefix = "stowaway:";
-  std::uint32_t ttlMs = 6000;         // heartbeat and claims expire after this; refreshed every third
-  std::uint32_t joinTokenMs = 10000;  // a redirect's token is good for this long
+  std::uint32_t ttlMs = 6000;          // heartbeat and claims expire after this; refreshed every third
+  std::uint32_t joinTokenMs = 10000;   // a redirect's token is good for this long
   std::uint32_t syncIntervalMs = 100;  // changed rooms reach the directory within about this
 
   bool Enabled() const { return !redisHost.empty(); }

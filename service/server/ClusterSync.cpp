@@ -119,8 +119,7 @@ void Cluster::SyncRooms() {
   std::vector<std::string> gone;
   for (const auto& [name, p] : pushed_)
     if (!server_.rooms.count(name)) gone.push_back(name);
-  for (auto it = lost_.begin(); it != lost_.end();)
-    it = server_.rooms.count(*it) ? std::next(it) : lost_.erase(it);
+  for (auto it = lost_.begin(); it != lost_.end();) it = server_.rooms.count(*it) ? std::next(it) : lost_.erase(it);
   if (changed.empty() && gone.empty()) return;
   for (const auto& name : gone) pushed_.erase(name);  // a code may be claimed again meanwhile
   const bool queued = worker_->Submit([this, changed, gone](RoomDirectory& d) -> DirectoryWorker::Completion {
@@ -171,12 +170,11 @@ void Cluster::RefreshLists(std::uint64_t now) {
         for (auto& r : lists[i])
           if (r.node != nodeId_) others.push_back(std::move(r));
         auto& known = lists_[lobbies[i]];
-        const bool changed =
-            others.size() != known.size() ||
-            !std::equal(others.begin(), others.end(), known.begin(), [](const auto& a, const auto& b) {
-              return a.name == b.name && a.players == b.players && a.maxPlayers == b.maxPlayers && a.open == b.open &&
-                     a.listedProps == b.listedProps;
-            });
+        const bool changed = others.size() != known.size() ||
+                             !std::equal(others.begin(), others.end(), known.begin(), [](const auto& a, const auto& b) {
+                               return a.name == b.name && a.players == b.players && a.maxPlayers == b.maxPlayers &&
+                                      a.open == b.open && a.listedProps == b.listedProps;
+                             });
         known = std::move(others);
         if (changed) server_.MarkLobbyDirty(lobbies[i]);
       }

@@ -39,6 +39,7 @@ TEST_F(ClusterTest, WithRedisGoneANodeServesItsRoomsRefusesTheRestAndRecovers) {
 
   ASSERT_TRUE(redis->Start(port));  // empty, as after a crash
   ASSERT_TRUE(WaitForRoom("QWE234", "a", 8000)) << "node a puts its room back";
+  ASSERT_TRUE(WaitForNode("b")) << "node b reconnects too";
   ASSERT_TRUE(bob.client.InLobby());
   ASSERT_TRUE(bob.client.JoinRoom("QWE234"));
   ASSERT_TRUE(PumpUntil([&] { return bob.client.InRoom(); }));
@@ -79,7 +80,8 @@ TEST_F(ClusterTest, ANodeKilledMidMatchLosesItsPlayersAndNothingElse) {
 
   a.Kill();
   // Its players see the room lost, as with any lost server.
-  ASSERT_TRUE(PumpUntil([&] { return ann.rec.Count("disconnected") == 1 && bob.rec.Count("disconnected") == 1; }, 6000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return ann.rec.Count("disconnected") == 1 && bob.rec.Count("disconnected") == 1; }, 6000));
   for (TestClient* c : {&ann, &bob}) {
     EXPECT_TRUE(c->rec.Saw("leftRoom"));
     EXPECT_TRUE(c->rec.Saw("disconnected Timeout"));
