@@ -3,8 +3,11 @@
 // place (null instance, id 0) without moving the others.
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace Vellumtide::LifetimeManagement {
 
@@ -55,7 +58,13 @@ class EngineInterfacedList {
     RemoveAtSwapBack(index);
     return index;
   }
-  void RemoveAtSwapBack(int index) {
+  // An index outside the list is refused with a logged error (false).
+  bool RemoveAtSwapBack(int index) {
+    if (index < 0 || index >= count) {
+      Engine::Debug::LogError("RemoveAtSwapBack: index " + std::to_string(index) + " is outside a list of " +
+                              std::to_string(count));
+      return false;
+    }
     const auto i = static_cast<std::size_t>(index);
     const std::size_t last = instances.size() - 1;
     if (ids[i] != 0) hashIndexSet.erase(ids[i]);
@@ -67,6 +76,7 @@ class EngineInterfacedList {
     instances.pop_back();
     ids.pop_back();
     --count;
+    return true;
   }
   void Clear() {
     instances.clear();

@@ -1,7 +1,10 @@
 #pragma once
 // Engine objects kept with their instance ids; membership by id.
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace Vellumtide::LifetimeManagement {
 
@@ -41,12 +44,17 @@ class EngineObjectList {
     RemoveAtSwapBack(index);
     return true;
   }
-  void RemoveAt(int index) {
+  // Removals by index refuse an index outside the list with a logged error (false), so a bad
+  // index can neither remove another element nor take the count below zero.
+  bool RemoveAt(int index) {
+    if (!InRange(index, "RemoveAt")) return false;
     instances.erase(instances.begin() + index);
     ids.erase(ids.begin() + index);
     --count;
+    return true;
   }
-  void RemoveAtSwapBack(int index) {
+  bool RemoveAtSwapBack(int index) {
+    if (!InRange(index, "RemoveAtSwapBack")) return false;
     const auto i = static_cast<std::size_t>(index);
     if (i + 1 < instances.size()) {
       instances[i] = instances.back();
@@ -55,6 +63,7 @@ class EngineObjectList {
     instances.pop_back();
     ids.pop_back();
     --count;
+    return true;
   }
   void Clear() {
     instances.clear();
@@ -65,6 +74,13 @@ class EngineObjectList {
   const std::vector<int>& Ids() const { return ids; }
 
  private:
+  bool InRange(int index, const char* operation) const {
+    if (index >= 0 && index < count) return true;
+    Engine::Debug::LogError(std::string(operation) + ": index " + std::to_string(index) + " is outside a list of " +
+                            std::to_string(count));
+    return false;
+  }
+
   std::vector<T*> instances;
   std::vector<int> ids;
   int count = 0;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/math/Random.h"
 
 namespace Vellumtide::LifetimeManagement::InternalListExtensions {
@@ -18,10 +20,17 @@ T RandomItem(const std::vector<T>& list) {
   return list[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(list.size())))];
 }
 
+// An index past the end (or any index of an empty list) is refused with a logged error; false then.
 template <class T>
-void RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+bool RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+  if (index >= list.size()) {
+    Engine::Debug::LogError("RemoveAtSwapBack: index " + std::to_string(index) + " is outside a list of " +
+                            std::to_string(list.size()));
+    return false;
+  }
   if (index + 1 < list.size()) list[index] = list.back();
   list.pop_back();
+  return true;
 }
 
 // A new list in random order (the source is left as it is).

@@ -7,8 +7,11 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace ListExtensions {
 
@@ -19,10 +22,17 @@ bool AddUnique(std::vector<T>& list, const T& item) {
   return true;
 }
 
+// An index past the end (or any index of an empty list) is refused with a logged error; false then.
 template <class T>
-void RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+bool RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+  if (index >= list.size()) {
+    Engine::Debug::LogError("RemoveAtSwapBack: index " + std::to_string(index) + " is outside a list of " +
+                            std::to_string(list.size()));
+    return false;
+  }
   if (index + 1 < list.size()) list[index] = list.back();
   list.pop_back();
+  return true;
 }
 
 template <class T>

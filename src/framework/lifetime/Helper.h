@@ -2,7 +2,10 @@
 // List utilities of the registry and the pool (reference identity, swap-back removal).
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace Vellumtide::LifetimeManagement::Helper {
 
@@ -23,10 +26,17 @@ bool AddUnique(std::vector<T*>& list, T* obj) {
   return true;
 }
 
+// An index past the end (or any index of an empty list) is refused with a logged error; false then.
 template <class T>
-void RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+bool RemoveAtSwapBack(std::vector<T>& list, std::size_t index) {
+  if (index >= list.size()) {
+    Engine::Debug::LogError("RemoveAtSwapBack: index " + std::to_string(index) + " is outside a list of " +
+                            std::to_string(list.size()));
+    return false;
+  }
   if (index + 1 < list.size()) list[index] = list.back();
   list.pop_back();
+  return true;
 }
 
 template <class T>
