@@ -47,11 +47,14 @@ std::string ToString(const IAbilityBase& ability) {
   return name + " (" + ShortTypeName(typeid(ability)) + ")";
 }
 
+// The engine calls OnDestroy only on components that woke. An ability on an inactive object is
+// initialized by its unit without waking; when that object is destroyed the ability arrives here
+// still listed. Unlist it, as a behaviour does, so that no list (and no perceiver registered
+// later) is handed a freed object.
 AbilityBase::~AbilityBase() {
-  // Without an engine call for a component that never woke, the registry would keep it listed.
-  if (isLifetimeInitialized_) {
-    Engine::Debug::LogError("An initialized ability was freed without being disposed; dispose its unit first");
-  }
+  if (!isLifetimeInitialized_) return;
+  Engine::Debug::LogError("An initialized ability was freed without being disposed; dispose its unit first");
+  if (reportedType_ != nullptr && Lifetime::IsRunning()) Lifetime::Forget(*reportedType_, reportedObject_);
 }
 
 void AbilityBase::AddDeactivator(Engine::Object* deactivator) {
@@ -147,6 +150,8 @@ void AbilityBase::ConstructAbility(const std::vector<IAbilityBase*>& found) {
 void AbilityBase::InitializeAbility() {
   Initialize();
   isLifetimeInitialized_ = true;
+  reportedType_ = &typeid(*this);
+  reportedObject_ = dynamic_cast<void*>(this);
   if (Lifetime::IsRunning()) Lifetime::OnInitialized(this);
   canUpdateState_ = true;
   if (gameObject()->activeInHierarchy()) {
@@ -179,14 +184,20 @@ void AbilityBase::OnDestroy() {
   if (Lifetime::IsRunning()) Lifetime::OnDestroyed(this);
 }
 
-bool AbilityBase::ReleaseActiveOptionFor(int priority, const std::type_info& requested) {
+bool AbilityBase::MayReplaceActiveOption(int priority, const std::type_info& requested) const {
   IAbilityOption* active = ActiveOption();
   if (active == nullptr) return true;
   if (priority < active->EnablerPriority()) return false;
-  if (typeid(*active) == requested) return false;
+  return typeid(*active) != requested;
+}
+
+void AbilityBase::ReleaseActiveOption() {
+  IAbilityOption* active = ActiveOption();
+  activeOption_ = nullptr;
+  activeOptionComponent_.reset();
+  if (active == nullptr) return;
   active->SetEnablerPriority(0);
   active->OnDeactivate();
-  return true;
 }
 
 void AbilityBase::ActivateOption(IAbilityOption* option, int priority) {
@@ -199,10 +210,7 @@ void AbilityBase::ActivateOption(IAbilityOption* option, int priority) {
 void AbilityBase::DisableOptions(int priority) {
   IAbilityOption* active = ActiveOption();
   if (active == nullptr || priority < active->EnablerPriority()) return;
-  active->SetEnablerPriority(0);
-  active->OnDeactivate();
-  activeOption_ = nullptr;
-  activeOptionComponent_.reset();
+  ReleaseActiveOption();
 }
 
 void AbilityBase::DisablePrioritOption() {

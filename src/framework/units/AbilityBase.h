@@ -90,8 +90,11 @@ class AbilityBase : public Engine::Behaviour, public virtual IAbilityBase {
   };
 
   void UpdateState();
-  // Step one of EnableOption; false when the request stops there.
-  bool ReleaseActiveOptionFor(int priority, const std::type_info& requested);
+  // Step one of EnableOption: false when the request stops there (a higher enabler priority, or
+  // the requested type is already active).
+  bool MayReplaceActiveOption(int priority, const std::type_info& requested) const;
+  // Deactivates the active option (if any) and clears it.
+  void ReleaseActiveOption();
   void ActivateOption(IAbilityOption* option, int priority);
   void ReportMissingOption(const std::type_info& requested) const;
 
@@ -106,19 +109,25 @@ class AbilityBase : public Engine::Behaviour, public virtual IAbilityBase {
   bool isLifetimeInitialized_ = false;
   bool isActive_ = false;
   bool canUpdateState_ = false;
+  // What the registry was told, so that an ability freed without disposal can still be unlisted.
+  const std::type_info* reportedType_ = nullptr;
+  void* reportedObject_ = nullptr;
 };
 
 template <class O>
 void AbilityBase::EnableOption(int priority) {
-  if (!ReleaseActiveOptionFor(priority, typeid(O))) return;
+  if (!MayReplaceActiveOption(priority, typeid(O))) return;
   if (innerOptions_.empty()) return;
   for (const OptionSlot& slot : innerOptions_) {
     if (!slot.component) continue;
     if (auto* option = dynamic_cast<O*>(slot.option)) {
+      ReleaseActiveOption();
       ActivateOption(option, priority);
       return;
     }
   }
+  // Nothing to switch to: the active option stays as it is (deactivating it here would leave a
+  // deactivated ActiveOption behind, deactivated once more later).
   ReportMissingOption(typeid(O));
 }
 

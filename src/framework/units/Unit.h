@@ -124,8 +124,9 @@ class Unit : public LifetimeManagement::LifetimeBehaviour, public IUnit<T>, publ
     }
     CacheUnlessPresent(key, ability, static_cast<void*>(found));
     DropMissing(key);
-    ability->AbilityConstruct(Self());
-    ability->AbilityInitialize(Self());
+    // As the other forms: a unit that has not woken constructs and initializes it with the rest.
+    if (IsLifetimeConstructed()) ability->AbilityConstruct(Self());
+    if (IsLifetimeInitialized()) ability->AbilityInitialize(Self());
     abilities.push_back(MakeOwned(ability));
     AbilityAdded.Invoke(ability);
     return found;
@@ -166,13 +167,23 @@ class Unit : public LifetimeManagement::LifetimeBehaviour, public IUnit<T>, publ
       Engine::Debug::LogException(std::logic_error("Unit is already constructed"), this);
       return;
     }
-    if (!abilities.empty()) Engine::Debug::LogError("Wtf", this);
+    // Abilities added at run time before the unit woke are below it already: they are found
+    // again here and owned once, in discovery order. One listed but not below is unexpected.
+    std::vector<Owned> addedEarly = std::move(abilities);
+    abilities.clear();
     std::vector<IAbility<T>*> found;
     gameObject()->GetComponentsInChildren(found, true);
     for (IAbility<T>* ability : found) {
       abilities.push_back(MakeOwned(ability));
       CacheUnlessPresent(AbilityTypeKey(typeid(*ability)), ability, dynamic_cast<void*>(ability));
     }
+    bool unexpected = false;
+    for (const Owned& early : addedEarly) {
+      if (!early.component || Owns(early.ability)) continue;
+      unexpected = true;
+      abilities.push_back(early);
+    }
+    if (unexpected) Engine::Debug::LogError("Wtf", this);
     for (std::size_t i = 0; i < abilities.size(); ++i) {
       if (abilities[i].component) abilities[i].ability->AbilityConstruct(Self());
     }
@@ -233,6 +244,13 @@ class Unit : public LifetimeManagement::LifetimeBehaviour, public IUnit<T>, publ
 
   static Owned MakeOwned(IAbility<T>* ability) {
     return Owned{ability, Engine::Ref<Engine::Component>(dynamic_cast<Engine::Component*>(ability))};
+  }
+
+  bool Owns(const IAbility<T>* ability) const {
+    for (const Owned& owned : abilities) {
+      if (owned.ability == ability && owned.component) return true;
+    }
+    return false;
   }
 
   // Removes by swap-back; true when it was there.

@@ -9,7 +9,8 @@ namespace {
 
 using Engine::LogType;
 
-enum class Op { EnableVertical, EnableHorizontal, Disable, ReleasePriority };
+// EnableLabel asks for a priority option the camera does not have (Label is a plain option).
+enum class Op { EnableVertical, EnableHorizontal, EnableLabel, Disable, ReleasePriority };
 struct OptionStep {
   Op op;
   int priority;
@@ -35,6 +36,9 @@ TEST_P(OptionPriority, DecidesTheActiveVariant) {
         break;
       case Op::EnableHorizontal:
         cam->EnableOption<HorizontalOption>(step.priority);
+        break;
+      case Op::EnableLabel:
+        cam->EnableOption<LabelOption>(step.priority);
         break;
       case Op::Disable:
         cam->DisableOptions(step.priority);
@@ -89,7 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Vertical",
                    0,
                    {VOn}},
-        OptionCase{"DisableWithoutActiveOptionDoesNothing", {{Op::Disable, 9}}, nullptr, 0, {}}),
+        OptionCase{"DisableWithoutActiveOptionDoesNothing", {{Op::Disable, 9}}, nullptr, 0, {}},
+        // A request for an absent option changes nothing, so later requests deactivate once.
+        OptionCase{
+            "AbsentOptionKeepsTheActiveOne", {{Op::EnableVertical, 2}, {Op::EnableLabel, 2}}, "Vertical", 2, {VOn}},
+        OptionCase{"AbsentOptionThenDisableDeactivatesOnce",
+                   {{Op::EnableVertical, 0}, {Op::EnableLabel, 0}, {Op::Disable, 0}},
+                   nullptr,
+                   0,
+                   {VOn, VOff}},
+        OptionCase{"AbsentOptionThenAnotherVariantDeactivatesOnce",
+                   {{Op::EnableVertical, 0}, {Op::EnableLabel, 0}, {Op::EnableHorizontal, 0}},
+                   "Horizontal",
+                   0,
+                   {VOn, VOff, HOn}},
+        OptionCase{"AbsentOptionWithNoneActiveLeavesNone", {{Op::EnableLabel, 0}, {Op::Disable, 0}}, nullptr, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class AbilityOptionTest : public UnitsTest {};

@@ -325,5 +325,82 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Abilities added while the unit has not woken yet: when it wakes, discovery finds the same
+// ability below it again; it must be owned, constructed and initialized once.
+struct EarlyForm {
+  const char* name;
+  JournalAbility* (*add)(TestCharacter*);
+};
+
+class AddAbilityBeforeConstruction : public UnitsTest, public ::testing::WithParamInterface<EarlyForm> {};
+
+TEST_P(AddAbilityBeforeConstruction, IsOwnedOnceWhenTheUnitWakes) {
+  Engine::GameObject* holder = Engine::GameObject::Create("Holder");
+  holder->SetActive(false);
+  auto* sleeper = Engine::GameObject::Create("Sleeper", holder->transform())->AddComponent<TestCharacter>();
+  JournalAbility* ability = GetParam().add(sleeper);
+  ASSERT_NE(ability, nullptr);
+  EXPECT_FALSE(ability->IsLifetimeInitialized());
+  const std::string name = ability->Name();
+
+  holder->SetActive(true);
+  EXPECT_EQ(sleeper->AbilitiesCount(), 1u);
+  EXPECT_EQ(sleeper->AbilityAt(0), static_cast<IAbility<TestCharacter>*>(ability));
+  EXPECT_EQ(ability->Unit(), sleeper);
+  EXPECT_TRUE(ability->IsActive());
+  EXPECT_EQ(JournalCount(name + ".Construct"), 1);
+  EXPECT_EQ(JournalCount(name + ".Initialize"), 1);
+  EXPECT_EQ(Lifetime::GetList<JournalAbility>().Count(), 1);
+  EXPECT_EQ(sleeper->GetAbilities<JournalAbility>().size(), 1u);
+  EXPECT_EQ(log.Count(LogType::Exception) + log.Count(LogType::Error), 0);
+
+  // Disposed once too, and nothing is left listed.
+  Engine::Object::Destroy(holder);
+  Step();
+  EXPECT_EQ(JournalCount(name + ".Dispose"), 1);
+  EXPECT_EQ(Lifetime::GetList<JournalAbility>().Count(), 0);
+  EXPECT_EQ(log.Count(LogType::Exception) + log.Count(LogType::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AddAbilityBeforeConstruction,
+    ::testing::Values(EarlyForm{"NewObject",
+                                [](TestCharacter* c) -> JournalAbility* { return c->AddAbility<ReportAbility>(); }},
+                      EarlyForm{"AbilityTemplate",
+                                [](TestCharacter* c) -> JournalAbility* { return c->AddAbility(GhostTemplate()); }},
+                      EarlyForm{"TemplateObject",
+                                [](TestCharacter* c) -> JournalAbility* {
+                                  return c->AddAbility<ReportAbility>(ReportKitTemplate());
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An ability on an inactive object never wakes, so the engine never calls its OnDestroy. When
+// that object is destroyed the ability must still leave the registry: a perceiver that arrives
+// afterwards must not be handed the freed object.
+TEST_F(UnitTest, AbilityOnAnInactiveObjectLeavesTheRegistryWhenItsObjectIsDestroyed) {
+  Spawn(CharacterWithHiddenMovementTemplate());
+  ASSERT_TRUE(movement()->IsLifetimeInitialized());
+  ASSERT_EQ(Lifetime::GetList<MovementAbility>().Count(), 1);
+  ASSERT_EQ(Lifetime::GetList<IPassiveAbility>().Count(), 2);  // movement and the footsteps below it
+
+  Engine::Object::Destroy(movement()->gameObject());
+  Step();
+  EXPECT_EQ(Lifetime::GetList<MovementAbility>().Count(), 0);
+  EXPECT_EQ(Lifetime::GetList<FootstepsAbility>().Count(), 0);
+  EXPECT_EQ(Lifetime::GetList<IPassiveAbility>().Count(), 0);
+  EXPECT_EQ(Lifetime::GetList<JournalAbility>().Count(), 2);  // attack and camera stay
+  EXPECT_EQ(Lifetime::GetCached<MovementAbility>(), nullptr);
+  EXPECT_EQ(log.Count(LogType::Error, "freed without being disposed"), 2);
+
+  auto* watcher = Engine::GameObject::Create("Watcher")->AddComponent<MovementWatcher>();
+  EXPECT_TRUE(watcher->seen.empty());
+  EXPECT_EQ(character->GetAbility<MovementAbility>(), nullptr);
+
+  // The unit goes without touching the freed abilities.
+  Engine::Object::Destroy(character->gameObject());
+  Step();
+  EXPECT_EQ(Lifetime::GetList<JournalAbility>().Count(), 0);
+}
+
 }  // namespace
 }  // namespace UnitsTests
