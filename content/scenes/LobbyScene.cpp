@@ -94,6 +94,7 @@ void BuildGameScene() {
 }
 
 void BuildMatchInterface() {
+  BuildGameCycle();
   CreateGameHud();
   GameWorld::Characters::CreateInteractSounds();
 }

@@ -3,8 +3,9 @@
 #include "engine/core/Template.h"
 
 namespace Gameplay {
+class GameCycle;
 class GameLobby;
-}
+}  // namespace Gameplay
 
 namespace Content {
 
@@ -23,8 +24,11 @@ const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate();
 void BuildMenuScene();
 void BuildLobbyScene();
 void BuildGameScene();
-// What the game scene shows the local player over the ship: the HUD and the sounds of using things.
+// What every game scene holds beside the ship: the match object, and what it shows the local
+// player (the HUD and the sounds of using things).
 void BuildMatchInterface();
+// The match object of the game scene (roles, counts, victory).
+Gameplay::GameCycle* BuildGameCycle();
 // Sets the scene light (direction, colour, ambient) the lit shaders read.
 void SetSceneLighting();
 

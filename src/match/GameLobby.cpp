@@ -6,10 +6,12 @@
 #include "engine/core/SceneManager.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/GameCycle.h"
 #include "src/match/LobbyCharacters.h"
 #include "src/match/LobbyPlayersAbility.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/Network.h"
+#include "src/networking/NetworkSession.h"
 #include "src/networking/NetworkView.h"
 #include "src/networking/NetworkingRoom.h"
 #include "src/networking/RpcNames.h"
@@ -99,13 +101,33 @@ void GameLobby::StartGame() {
     Engine::Debug::LogError(std::string("Cannot start game from ") + ToString(_state), this);
     return;
   }
+  if (!EnoughPlayersToStart()) {
+    const int minimum = MinPlayersFor(1, MinPlayersTable());
+    Engine::Debug::LogError("Cannot start game with " + std::to_string(Network::Players().size()) +
+                                " players: one impostor needs " +
+                                (minimum > 0 ? std::to_string(minimum) : std::string("an entry in the table")),
+                            this);
+    return;
+  }
   // Closed for good: a match in progress takes nobody new, also not after it ends.
   Network::SetRoomOpen(false);
   view->Rpc(Networking::RpcNames::ReceiveStartGame, Service::RpcTarget::All);
 }
 
+std::vector<MinPlayersEntry> GameLobby::MinPlayersTable() const {
+  return !minPlayersTable.empty() ? minPlayersTable : CurrentMinPlayersTable();
+}
+
+bool GameLobby::EnoughPlayersToStart() const {
+  const int requested = room != nullptr && room->ImpostersCount() != nullptr ? room->ImpostersCount()->Value() : 1;
+  return ImpostorCountFor(requested, static_cast<int>(Network::Players().size()), MinPlayersTable()) > 0;
+}
+
 void GameLobby::ReceiveStartGame(const Networking::MessageInfo&) {
   // The view's sender rule already dropped a call that does not come from the master client.
+  // The match view exists once the game scene is built at the end of this frame; its calls may
+  // arrive before that (in the same batch as this one) and wait for it instead of being lost.
+  Network::Session().HoldCallsFor(static_cast<int>(Networking::NetworkViewIDs::Game));
   SetState(GameState::Game);
   Network::LoadLevel(gameSceneName);
   GameStarted.Invoke(this);

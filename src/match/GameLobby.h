@@ -4,11 +4,13 @@
 // calls, and the lobby view (999) on which all lobby traffic travels.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Unit.h"
 #include "src/match/GameState.h"
+#include "src/match/ImpostorPick.h"
 
 namespace Gameplay::Networking {
 class NetworkingRoom;
@@ -31,8 +33,13 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
   // Stores a new state and raises StateChanged; the same state changes nothing.
   void SetState(GameState state);
 
-  // The master's start button.
+  // The master's start button. Refused (logged) when the room has too few players for one
+  // impostor.
   void StartGame();
+  // True when the room's members are enough for at least one impostor.
+  bool EnoughPlayersToStart() const;
+  // The minimum-players table in force: minPlayersTable when set, else the settings' table.
+  std::vector<MinPlayersEntry> MinPlayersTable() const;
   // The end-of-match screen's play-again button.
   void PlayAgain();
 
@@ -51,6 +58,8 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
   std::string lobbySceneName = "Lobby";
   std::string gameSceneName = "Game";
   std::string menuSceneName = "Menu";
+  // Empty: the settings controller's table (or the shipped one without a controller).
+  std::vector<MinPlayersEntry> minPlayersTable;
 
  protected:
   void Construct() override;

@@ -1,5 +1,6 @@
 #include "src/match/LobbyCharactersAbility.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,10 +11,13 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "src/characters/Character.h"
+#include "src/characters/DeathAbility.h"
+#include "src/characters/ImposterAbility.h"
 #include "src/characters/RemoteCharacterController.h"
 #include "src/characters/RotateAbility.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/GameCycle.h"
 #include "src/match/GameLobby.h"
 #include "src/match/LobbyCharacters.h"
 #include "src/match/LobbyLocation.h"
@@ -33,7 +37,8 @@ using Vellumtide::LifetimeManagement::ILifetimePerceiver;
 using Vellumtide::LifetimeManagement::Lifetime;
 
 VELLUMTIDE_LIFETIME_TYPE(LobbyCharactersAbility, Vellumtide::UnitFramework::Ability<GameLobby>,
-                         ILifetimePerceiver<LobbyLocation>, ILifetimePerceiver<Character>);
+                         ILifetimePerceiver<LobbyLocation>, ILifetimePerceiver<Character>,
+                         ILifetimePerceiver<GameCycle>);
 
 void DestroyAllCharacters() {
   const std::vector<Character*> live = Lifetime::GetList<Character>().ToList();
@@ -193,11 +198,39 @@ void LobbyCharactersAbility::OnPlayerLeftRoom(const Service::PlayerInfo& player)
       Engine::Debug::Log(line + "not implemented", this);
       return;
     case GameState::Game:
-      // Roles arrive with the match rules; until then every character is of unknown type.
-      Engine::Debug::LogError("Unknown player type", character);
-      Engine::Debug::Log(line + "not implemented", this);
+      HandleMatchLeaver(*character, line);
       return;
   }
+}
+
+void LobbyCharactersAbility::HandleMatchLeaver(Character& character, const std::string& line) {
+  auto* death = character.GetAbility<GameWorld::Characters::DeathAbility>();
+  if (death == nullptr) {
+    // Roles not given yet (the list is still on its way): nobody is counted, the objects go.
+    Engine::Debug::LogError("Unknown player type", &character);
+    pendingCleanups.push_back(character.OwnerActorNumber());
+    FlushPendingCleanups();
+    Engine::Debug::Log(line + "not implemented", this);
+    return;
+  }
+  GameCycle* cycle = GameCycle::Instance();
+  if (character.GetAbility<GameWorld::Characters::ImposterAbility>() != nullptr) {
+    pendingCleanups.push_back(character.OwnerActorNumber());
+    FlushPendingCleanups();
+    // An impostor already ejected or killed was counted then.
+    if (death->IsAlive() && cycle != nullptr) cycle->SetAliveImposter(cycle->AliveImposter() - 1);
+    Engine::Debug::Log(line + "destroying imposter", this);
+    return;
+  }
+  if (death->IsAlive()) {
+    pendingCleanups.push_back(character.OwnerActorNumber());
+    FlushPendingCleanups();
+    if (cycle != nullptr) cycle->SetAliveCrewmate(cycle->AliveCrewmate() - 1);
+    Engine::Debug::Log(line + "destroying alive crew member", this);
+    return;
+  }
+  // A dead crewmate's body stays for the rest of the match.
+  Engine::Debug::Log(line + "keeping body", this);
 }
 
 void LobbyCharactersAbility::OnMasterClientSwitched(const Service::PlayerInfo&) {
@@ -220,7 +253,30 @@ void LobbyCharactersAbility::OnLeftRoom() {
   pendingRequest = 0;
 }
 
+void LobbyCharactersAbility::OnInitialized(GameCycle* cycle) {
+  cycle->GameEnded.Add(this, &LobbyCharactersAbility::OnMatchEnded);
+}
+
+void LobbyCharactersAbility::OnDisposed(GameCycle* cycle) {
+  cycle->GameEnded.Remove(this, &LobbyCharactersAbility::OnMatchEnded);
+}
+
+void LobbyCharactersAbility::OnMatchEnded(GameCycle*, GameWinType) {
+  OnGameEnded();
+}
+
 void LobbyCharactersAbility::OnGameEnded() {
+  // Bodies of players who left stay through the match; nobody else would ever remove them, and
+  // they are kept across loads like every character.
+  for (Character* character : Lifetime::GetList<Character>().ToList()) {
+    if (character == nullptr || character->View() == nullptr) continue;
+    const int actor = character->OwnerActorNumber();
+    bool present = false;
+    for (const Service::PlayerInfo& member : Network::Players()) present = present || member.actor == actor;
+    if (!present && std::find(pendingCleanups.begin(), pendingCleanups.end(), actor) == pendingCleanups.end())
+      pendingCleanups.push_back(actor);
+  }
+  FlushPendingCleanups();
   if (playerCharacter == nullptr) return;
   if (Networking::NetworkObject* view = playerCharacter->View()) Network::Destroy(view->ViewId());
 }

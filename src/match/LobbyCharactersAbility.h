@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "src/framework/lifetime/ILifetime.h"
@@ -22,13 +23,16 @@ class Character;
 
 namespace Gameplay {
 
+class GameCycle;
 class GameLobby;
 class LobbyLocation;
+enum class GameWinType : int;
 
 class LobbyCharactersAbility final
     : public Vellumtide::UnitFramework::Ability<GameLobby>,
       public Vellumtide::LifetimeManagement::ILifetimePerceiver<LobbyLocation>,
-      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Characters::Character> {
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Characters::Character>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameCycle> {
  public:
   using Character = GameWorld::Characters::Character;
   static constexpr std::size_t kMaxCharacters = 64;
@@ -44,8 +48,11 @@ class LobbyCharactersAbility final
   void OnDisposed(LobbyLocation* location) override;
   void OnInitialized(Character* character) override;
   void OnDisposed(Character* character) override;
+  void OnInitialized(GameCycle* cycle) override;
+  void OnDisposed(GameCycle* cycle) override;
 
-  // The match object's end (any winner): the local character goes on every client.
+  // The match object's end (any winner): the local character goes on every client, and the
+  // objects of players who left during the match (their bodies) go with the master's help.
   void OnGameEnded();
 
   // Configuration. The character template's name is the one it is created under on the network.
@@ -68,6 +75,9 @@ class LobbyCharactersAbility final
   void CompleteLocalCharacter(Character& character);
   void AttachRemoteController(Character& character);
   void FlushPendingCleanups();
+  void OnMatchEnded(GameCycle* cycle, GameWinType winner);
+  // A leaver during a match: its objects and its place in the living counts.
+  void HandleMatchLeaver(Character& character, const std::string& line);
 
   std::map<int, Character*> characters;
   Character* playerCharacter = nullptr;

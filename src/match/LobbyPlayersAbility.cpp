@@ -10,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/GameCycle.h"
 #include "src/match/GameLobby.h"
 #include "src/match/PlayerAfterGameEndTag.h"
 #include "src/networking/MessageInfo.h"
@@ -26,7 +27,8 @@ using Networking::NetworkCallbacks;
 using Networking::NetworkingPlayer;
 namespace RpcNames = Networking::RpcNames;
 
-VELLUMTIDE_LIFETIME_TYPE(LobbyPlayersAbility, Vellumtide::UnitFramework::Ability<GameLobby>);
+VELLUMTIDE_LIFETIME_TYPE(LobbyPlayersAbility, Vellumtide::UnitFramework::Ability<GameLobby>,
+                         Vellumtide::LifetimeManagement::ILifetimePerceiver<GameCycle>);
 
 LobbyPlayersAbility::LobbyPlayersAbility() = default;
 LobbyPlayersAbility::~LobbyPlayersAbility() = default;
@@ -128,6 +130,18 @@ void LobbyPlayersAbility::OnGameEnded() {
     if (model->GetComponent<PlayerAfterGameEndTag>() == nullptr)
       model->gameObject()->AddComponent<PlayerAfterGameEndTag>();
   }
+}
+
+void LobbyPlayersAbility::OnInitialized(GameCycle* cycle) {
+  cycle->GameEnded.Add(this, &LobbyPlayersAbility::OnMatchEnded);
+}
+
+void LobbyPlayersAbility::OnDisposed(GameCycle* cycle) {
+  cycle->GameEnded.Remove(this, &LobbyPlayersAbility::OnMatchEnded);
+}
+
+void LobbyPlayersAbility::OnMatchEnded(GameCycle*, GameWinType) {
+  OnGameEnded();
 }
 
 void LobbyPlayersAbility::OnGameStarted(GameLobby*) {

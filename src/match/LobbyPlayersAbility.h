@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Ability.h"
 
 namespace Engine {
@@ -20,9 +21,12 @@ struct MessageInfo;
 
 namespace Gameplay {
 
+class GameCycle;
 class GameLobby;
+enum class GameWinType : int;
 
-class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<GameLobby> {
+class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<GameLobby>,
+                                  public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameCycle> {
  public:
   // Rooms hold at most this many members; a roster never grows past it.
   static constexpr std::size_t kMaxPlayers = 64;
@@ -39,6 +43,8 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
 
   // The match object's end (any winner): everyone still in the game is marked as not yet back.
   void OnGameEnded();
+  void OnInitialized(GameCycle* cycle) override;
+  void OnDisposed(GameCycle* cycle) override;
 
   // Configuration: the player model's template (a plain one when null).
   const Engine::Template<Networking::NetworkingPlayer>* networkingPlayerTemplate = nullptr;
@@ -53,6 +59,7 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
   void OnPlayerEnteredRoom(const Service::PlayerInfo& player);
   void OnPlayerLeftRoom(const Service::PlayerInfo& player);
   void OnGameStarted(GameLobby* lobby);
+  void OnMatchEnded(GameCycle* cycle, GameWinType winner);
   void ReceivePlayAgain(int id, const Networking::MessageInfo& info);
   void RemoveFromGame(Networking::NetworkingPlayer* player);
 

@@ -1,5 +1,6 @@
 #include "src/networking/NetworkSession.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -38,6 +39,8 @@ NetworkSession::NetworkSession(bool relayToHub, Service::ClientSettings settings
   cb.objectDestroyed = [this](const Service::NetObject& info) { OnObjectDestroyed(info); };
   // The service forgets a room's objects when the client leaves it; so do their local copies.
   cb.leftRoom = [this] {
+    holding_.clear();
+    held_.clear();
     DestroyAllObjects();
     if (relayToHub_) NetworkCallbacks::OnLeftRoom();
   };
@@ -127,8 +130,57 @@ NetworkView* NetworkSession::FindView(int viewId) const {
   return found == views_.end() ? nullptr : found->second;
 }
 
+void NetworkSession::Dispatch() {
+  ReplayHeldCalls();
+  client_->Dispatch();
+}
+
+void NetworkSession::HoldCallsFor(int viewId) {
+  holding_.insert(viewId);
+}
+
+void NetworkSession::ReplayHeldCalls() {
+  if (holding_.empty()) return;
+  // Calls of views still missing stay held; the rest go out in arrival order. A handler may
+  // hold or receive more, so the list is taken first.
+  std::vector<HeldCall> calls;
+  calls.swap(held_);
+  std::unordered_set<int> released;
+  for (HeldCall& call : calls) {
+    NetworkView* view = FindView(call.viewId);
+    if (view == nullptr) {
+      held_.push_back(std::move(call));
+      continue;
+    }
+    released.insert(call.viewId);
+    view->Deliver(MessageInfo{call.sender, call.viewId, call.local}, call.method, call.args);
+  }
+  // A hold ends once its view exists: later calls go to it directly, and calls arriving after
+  // it is gone again are stale.
+  for (auto it = holding_.begin(); it != holding_.end();) {
+    const bool waiting = std::any_of(held_.begin(), held_.end(), [&](const HeldCall& c) { return c.viewId == *it; });
+    if (!waiting && (FindView(*it) != nullptr || released.count(*it) != 0)) {
+      it = holding_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void NetworkSession::DeliverCall(const Service::CallInfo& info, const Service::ValueArray& args) {
   NetworkView* view = FindView(info.viewId);
+  // Older held calls of the same view go first, also when the view appeared meanwhile.
+  const bool queued =
+      std::any_of(held_.begin(), held_.end(), [&](const HeldCall& c) { return c.viewId == info.viewId; });
+  if ((view == nullptr || queued) && holding_.count(info.viewId) != 0) {
+    if (held_.size() >= kMaxHeldCalls) {
+      Engine::Debug::LogError("Dropped call \"" + std::string(info.method) + "\": too many calls wait for view " +
+                              std::to_string(info.viewId));
+      return;
+    }
+    held_.push_back(HeldCall{info.sender, info.viewId, std::string(info.method), info.local, args});
+    return;
+  }
   if (view == nullptr) {
     Engine::Debug::LogError("Dropped call \"" + std::string(info.method) + "\": no view " +
                             std::to_string(info.viewId));

@@ -37,7 +37,8 @@ struct RpcDescription {
   SenderRule rule;
 };
 
-// Calls naming their acting player must come from that player; the start only from the master.
+// Calls naming their acting player must come from that player; the start and the impostor list
+// only from the master.
 inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
     {RpcNames::ReceiveStartGame, NetworkViewIDs::GameLobby, SenderRule::MasterClient},
     {RpcNames::ReceivePlayAgain, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
@@ -46,7 +47,7 @@ inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
     {RpcNames::RequestGameLobbyColor, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
     {RpcNames::SetGameLobbyColor, NetworkViewIDs::GameLobby, SenderRule::Anyone},
     {RpcNames::ReceiveChatMessage, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
-    {RpcNames::SetGameImpostors, NetworkViewIDs::Game, SenderRule::Anyone},
+    {RpcNames::SetGameImpostors, NetworkViewIDs::Game, SenderRule::MasterClient},
     {RpcNames::OnCrewmateKilled, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::OnRequestTasksProgress, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::SetTasksProgress, NetworkViewIDs::Game, SenderRule::Anyone},

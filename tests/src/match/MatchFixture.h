@@ -68,6 +68,9 @@ class MatchFixture : public ::testing::Test {
     controller = Engine::GameObject::Create("NetworkingController")->AddComponent<Networking::NetworkingController>();
     lobby = EnterGame();
     ASSERT_NE(lobby, nullptr);
+    // The lobby's own tests start matches of two or three players; the real table's rules are
+    // tested with the match object.
+    lobby->minPlayersTable = {{1, 1}, {2, 2}, {3, 3}};
     ASSERT_TRUE(StepUntil([] { return Networking::Network::InLobby(); }, 300)) << "the game never reached the lobby";
   }
   void TearDown() override {

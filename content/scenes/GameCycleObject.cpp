@@ -1,0 +1,15 @@
+#include "content/scenes/MatchScenes.h"
+#include "engine/core/GameObject.h"
+#include "src/match/GameCycle.h"
+
+namespace Content {
+
+Gameplay::GameCycle* BuildGameCycle() {
+  // Configured before it wakes: the master picks the impostors the moment it is constructed.
+  Engine::GameObject* object = Engine::GameObject::CreateInactive("GameCycle");
+  auto* cycle = object->AddComponent<Gameplay::GameCycle>();
+  object->SetActive(true);
+  return cycle;
+}
+
+}  // namespace Content
