@@ -30,7 +30,8 @@ struct LaunchOptions {
 };
 
 // "HOST:PORT" with a port from 1 to 65535.
-bool ParseServerAddress(const std::string& text, std::string& host, std::uint16_t& port, std::string& error);
+[[nodiscard]] bool ParseServerAddress(const std::string& text, std::string& host, std::uint16_t& port,
+                                      std::string& error);
 // One flag ("--join") and its value ("" for switches); false with an error for a bad value or a
 // second room action. Returns false with an empty error for flags it does not own.
 bool ApplyLaunchFlag(const std::string& flag, const std::string& value, LaunchOptions& options, std::string& error);
@@ -49,7 +50,7 @@ class ClientLauncher {
   ClientLauncher& operator=(const ClientLauncher&) = delete;
 
   // Call after the engine was initialised; false (logged) when the embedded server cannot start.
-  bool Start(const LaunchOptions& options);
+  [[nodiscard]] bool Start(const LaunchOptions& options);
   void Stop();
   std::uint16_t EmbeddedPort() const;
 

@@ -39,7 +39,6 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  operator T*() const { return get(); }
 
   // Identity of what was referenced, even after destruction.
   bool SameTarget(const Ref& other) const { return ptr_ == other.ptr_ && generation_ == other.generation_; }

@@ -64,7 +64,7 @@ struct Color32 {
 
 // Accepts "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" (hex digits in either case) and a few colour
 // names ("red", "grey", "orange", ...). On failure returns false and leaves `out` unchanged.
-bool TryParseHtmlString(std::string_view text, Color& out);
+[[nodiscard]] bool TryParseHtmlString(std::string_view text, Color& out);
 // "RRGGBB" / "RRGGBBAA", upper case, without '#'.
 std::string ToHtmlStringRGB(const Color& c);
 std::string ToHtmlStringRGBA(const Color& c);

@@ -17,7 +17,11 @@ std::vector<Runtime::HookId> g_hooks;
 bool Initialize(const PlatformOptions& options) {
   Shutdown();
   if (!Platform::Initialize(options)) return false;
-  InputSystem::Initialize(options);
+  // A scripted run without its script would play unattended with no input; refuse it.
+  if (!InputSystem::Initialize(options)) {
+    Shutdown();
+    return false;
+  }
   Graphics::Initialize();
   if (!options.screenshotFile.empty()) {
     if (Platform::headless()) {

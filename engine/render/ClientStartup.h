@@ -9,7 +9,7 @@ namespace Engine::ClientStartup {
 inline int ParseFlag(PlatformOptions& options, int argc, char** argv, int i) {
   return Platform::ParseFlag(options, argc, argv, i);
 }
-bool Initialize(const PlatformOptions& options);
+[[nodiscard]] bool Initialize(const PlatformOptions& options);
 void Shutdown();
 
 }  // namespace Engine::ClientStartup

@@ -32,7 +32,7 @@ class Graphics {
   static int renderedFrameCount();
 
   // The screen's back buffer as last rendered (rows bottom to top). False when headless.
-  static bool ReadScreenPixels(std::vector<Color32>& out, int& width, int& height);
+  [[nodiscard]] static bool ReadScreenPixels(std::vector<Color32>& out, int& width, int& height);
   // Writes the frame numbered `frame` (1 = the first rendered frame) to a PNG file.
   static void RequestScreenshot(const std::string& path, int frame);
   // Writes the current back buffer now (call after RenderFrame(false)).

@@ -80,7 +80,7 @@ class RenderTexture final : public Texture {
   // Frees the GPU buffers now; it is created again when next used.
   void Release();
   // Reads the colour buffer (rows bottom to top); empty when headless or not rendered yet.
-  bool ReadPixels(std::vector<Color32>& out) const;
+  [[nodiscard]] bool ReadPixels(std::vector<Color32>& out) const;
 
  private:
   RenderTexture() = default;

@@ -12,36 +12,36 @@
 // fail, so a handler either gets every argument or none (the game logs and drops such a call).
 namespace Service {
 
-inline bool ReadArg(const Value& v, bool& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, bool& out) {
   return v.TryGetBool(out);
 }
-inline bool ReadArg(const Value& v, std::int32_t& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, std::int32_t& out) {
   return v.TryGetInt32(out);
 }
-inline bool ReadArg(const Value& v, std::int64_t& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, std::int64_t& out) {
   return v.TryGetInt(out);
 }
-inline bool ReadArg(const Value& v, std::uint8_t& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, std::uint8_t& out) {
   return v.TryGetByte(out);
 }
-inline bool ReadArg(const Value& v, double& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, double& out) {
   return v.TryGetFloat(out);
 }
-inline bool ReadArg(const Value& v, float& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, float& out) {
   double d = 0;
   if (!v.TryGetFloat(d)) return false;
   out = static_cast<float>(d);
   return true;
 }
-inline bool ReadArg(const Value& v, std::string& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, std::string& out) {
   return v.TryGetString(out);
 }
-inline bool ReadArg(const Value& v, Bytes& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, Bytes& out) {
   if (v.Type() != ValueType::Bytes) return false;
   out = v.AsBytes();
   return true;
 }
-inline bool ReadArg(const Value& v, std::vector<int>& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, std::vector<int>& out) {
   if (v.Type() != ValueType::Array) return false;
   out.clear();
   for (const Value& e : v.AsArray()) {
@@ -51,24 +51,24 @@ inline bool ReadArg(const Value& v, std::vector<int>& out) {
   }
   return true;
 }
-inline bool ReadArg(const Value& v, ValueArray& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, ValueArray& out) {
   if (v.Type() != ValueType::Array) return false;
   out = v.AsArray();
   return true;
 }
-inline bool ReadArg(const Value& v, ValueMap& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, ValueMap& out) {
   if (v.Type() != ValueType::Map) return false;
   out = v.AsMap();
   return true;
 }
-inline bool ReadArg(const Value& v, Value& out) {
+[[nodiscard]] inline bool ReadArg(const Value& v, Value& out) {
   out = v;
   return true;
 }
 
 // ReadArgs(args, owner, colour): exactly sizeof...(T) arguments of those types.
 template <typename... T>
-bool ReadArgs(const ValueArray& args, T&... out) {
+[[nodiscard]] bool ReadArgs(const ValueArray& args, T&... out) {
   if (args.size() != sizeof...(T)) return false;
   std::size_t i = 0;
   return (ReadArg(args[i++], out) && ...);

@@ -26,8 +26,8 @@ class Client {
   void Dispatch();
 
   // Connection
-  bool Connect(const ConnectOptions& options);
-  bool Reconnect();  // the last options, with the user id the server gave
+  [[nodiscard]] bool Connect(const ConnectOptions& options);
+  [[nodiscard]] bool Reconnect();  // the last options, with the user id the server gave
   void Disconnect();
   ClientState State() const;
   bool IsConnectedAndReady() const;  // introduced and not leaving the connection

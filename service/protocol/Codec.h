@@ -29,7 +29,7 @@ bool ToValue(const msgpack::object& object, Value& out, std::size_t maxDepth = 1
 
 // Whole-buffer helpers (one value per buffer).
 void EncodeValue(const Value& value, msgpack::sbuffer& out);
-bool DecodeValue(const void* data, std::size_t size, Value& out, const DecodeLimits& limits = {});
+[[nodiscard]] bool DecodeValue(const void* data, std::size_t size, Value& out, const DecodeLimits& limits = {});
 
 bool ObjectInt(const msgpack::object& o, std::int64_t& out);
 bool ObjectInt32(const msgpack::object& o, std::int32_t& out);

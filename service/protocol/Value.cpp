@@ -76,18 +76,18 @@ bool Value::TryGetString(std::string& out) const {
 }
 
 bool Value::AsBool(bool fallback) const {
-  TryGetBool(fallback);
-  return fallback;
+  bool v{};
+  return TryGetBool(v) ? v : fallback;
 }
 
 std::int64_t Value::AsInt(std::int64_t fallback) const {
-  TryGetInt(fallback);
-  return fallback;
+  std::int64_t v{};
+  return TryGetInt(v) ? v : fallback;
 }
 
 double Value::AsFloat(double fallback) const {
-  TryGetFloat(fallback);
-  return fallback;
+  double v{};
+  return TryGetFloat(v) ? v : fallback;
 }
 
 const std::string& Value::AsString() const {

@@ -42,12 +42,12 @@ class Value {
   bool IsInt() const { return Type() == ValueType::Int; }
   bool IsNumber() const { return Type() == ValueType::Int || Type() == ValueType::Float; }
 
-  bool TryGetBool(bool& out) const;
-  bool TryGetInt(std::int64_t& out) const;
-  bool TryGetInt32(std::int32_t& out) const;  // fails when out of 32-bit range
-  bool TryGetByte(std::uint8_t& out) const;   // fails when out of 0..255
-  bool TryGetFloat(double& out) const;        // ints convert
-  bool TryGetString(std::string& out) const;
+  [[nodiscard]] bool TryGetBool(bool& out) const;
+  [[nodiscard]] bool TryGetInt(std::int64_t& out) const;
+  [[nodiscard]] bool TryGetInt32(std::int32_t& out) const;  // fails when out of 32-bit range
+  [[nodiscard]] bool TryGetByte(std::uint8_t& out) const;   // fails when out of 0..255
+  [[nodiscard]] bool TryGetFloat(double& out) const;        // ints convert
+  [[nodiscard]] bool TryGetString(std::string& out) const;
 
   bool AsBool(bool fallback = false) const;
   std::int64_t AsInt(std::int64_t fallback = 0) const;

@@ -21,7 +21,7 @@ class EmbeddedServer {
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
 
-  bool Start(ServerSettings settings = {}, LogSink log = {});
+  [[nodiscard]] bool Start(ServerSettings settings = {}, LogSink log = {});
   void Stop();
   bool Running() const { return thread_.joinable(); }
   std::uint16_t Port() const { return port_; }

@@ -27,7 +27,7 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  bool Start();                             // binds; false (and a log line) when it cannot
+  [[nodiscard]] bool Start();               // binds; false (and a log line) when it cannot
   std::uint16_t Port() const;               // the bound port, also when settings.port was 0
   void Poll(std::uint32_t timeoutMs);       // one loop turn: wait for traffic, handle it, flush
   void Run(const std::atomic<bool>& stop);  // Poll until stop is set

@@ -29,7 +29,7 @@ bool LoadServerSecrets(ServerOptions& options, std::string& error);
 
 // Parses the stowaway-server command line (argv without the program name). False with a message
 // in `error` on an unknown flag or a bad value.
-bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& out, std::string& error);
+[[nodiscard]] bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& out, std::string& error);
 std::string ServerUsage();
 
 }  // namespace Service

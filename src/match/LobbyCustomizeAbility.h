@@ -42,9 +42,9 @@ class LobbyCustomizeAbility final
   void RequestColor(const Engine::Color& color);
 
   // By the character's view owner: white and false for a character without a view.
-  bool TryGetColor(const Character* character, Engine::Color& color) const;
+  [[nodiscard]] bool TryGetColor(const Character* character, Engine::Color& color) const;
   // The owner's palette colour and true, or grey and false without an assignment.
-  bool TryGetColor(int ownerActor, Engine::Color& color) const;
+  [[nodiscard]] bool TryGetColor(int ownerActor, Engine::Color& color) const;
 
   Engine::Event<LobbyCustomizeAbility*> ColorsChanged;
 

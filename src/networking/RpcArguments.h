@@ -16,7 +16,7 @@ struct RpcArgument;
 
 template <>
 struct RpcArgument<bool> {
-  static bool Read(const Service::Value& v, bool& out) {
+  [[nodiscard]] static bool Read(const Service::Value& v, bool& out) {
     return v.Type() == Service::ValueType::Bool && v.TryGetBool(out);
   }
   static Service::Value Write(bool b) { return Service::Value(b); }
@@ -24,7 +24,7 @@ struct RpcArgument<bool> {
 };
 template <>
 struct RpcArgument<int> {
-  static bool Read(const Service::Value& v, int& out) {
+  [[nodiscard]] static bool Read(const Service::Value& v, int& out) {
     std::int32_t i = 0;
     if (!v.IsInt() || !v.TryGetInt32(i)) return false;
     out = i;
@@ -35,13 +35,13 @@ struct RpcArgument<int> {
 };
 template <>
 struct RpcArgument<std::uint8_t> {
-  static bool Read(const Service::Value& v, std::uint8_t& out) { return v.IsInt() && v.TryGetByte(out); }
+  [[nodiscard]] static bool Read(const Service::Value& v, std::uint8_t& out) { return v.IsInt() && v.TryGetByte(out); }
   static Service::Value Write(std::uint8_t b) { return Service::Value(static_cast<int>(b)); }
   static constexpr const char* kName = "byte";
 };
 template <>
 struct RpcArgument<float> {
-  static bool Read(const Service::Value& v, float& out) {
+  [[nodiscard]] static bool Read(const Service::Value& v, float& out) {
     double d = 0;
     if (!v.TryGetFloat(d)) return false;
     out = static_cast<float>(d);
@@ -52,13 +52,13 @@ struct RpcArgument<float> {
 };
 template <>
 struct RpcArgument<std::string> {
-  static bool Read(const Service::Value& v, std::string& out) { return v.TryGetString(out); }
+  [[nodiscard]] static bool Read(const Service::Value& v, std::string& out) { return v.TryGetString(out); }
   static Service::Value Write(const std::string& s) { return Service::Value(s); }
   static constexpr const char* kName = "string";
 };
 template <>
 struct RpcArgument<Service::Bytes> {
-  static bool Read(const Service::Value& v, Service::Bytes& out) {
+  [[nodiscard]] static bool Read(const Service::Value& v, Service::Bytes& out) {
     if (v.Type() != Service::ValueType::Bytes) return false;
     out = v.AsBytes();
     return true;
@@ -68,7 +68,7 @@ struct RpcArgument<Service::Bytes> {
 };
 template <>
 struct RpcArgument<std::vector<int>> {
-  static bool Read(const Service::Value& v, std::vector<int>& out) {
+  [[nodiscard]] static bool Read(const Service::Value& v, std::vector<int>& out) {
     if (v.Type() != Service::ValueType::Array) return false;
     out.clear();
     out.reserve(v.Size());
@@ -89,7 +89,7 @@ struct RpcArgument<const char*> {
 };
 
 template <class... A>
-bool ReadRpcArguments(const Service::ValueArray& args, std::tuple<A...>& out) {
+[[nodiscard]] bool ReadRpcArguments(const Service::ValueArray& args, std::tuple<A...>& out) {
   if (args.size() != sizeof...(A)) return false;
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (RpcArgument<A>::Read(args[I], std::get<I>(out)) && ...);

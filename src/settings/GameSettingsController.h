@@ -91,7 +91,7 @@ class GameSettingsController final : public Vellumtide::LifetimeManagement::Life
 template <>
 struct SaveCodec<GameSettingsSaveData> {
   static std::string Encode(const GameSettingsSaveData& record);
-  static bool Decode(std::string_view text, GameSettingsSaveData& record, std::string& error);
+  [[nodiscard]] static bool Decode(std::string_view text, GameSettingsSaveData& record, std::string& error);
 };
 
 }  // namespace SaveManagement

@@ -58,7 +58,7 @@ class SaveManager {
  private:
   static bool WriteText(const std::string& saveName, const std::string& text);
   // True when a file was read; a missing file is silent, a failed read is logged.
-  static bool ReadText(const std::string& saveName, std::string& text);
+  [[nodiscard]] static bool ReadText(const std::string& saveName, std::string& text);
   static void KeepCorrupt(const std::string& saveName, const std::string& error);
 };
 

@@ -136,7 +136,10 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
       if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
       r.Reset(e.packet->data, e.packet->dataLength);
       Op op{};
-      r.ReadOp(op);
+      if (!r.ReadOp(op)) {
+        enet_packet_destroy(e.packet);
+        continue;
+      }
       Window* win = windowOf();
       if ((service && op == Op::RpcCall) || (!service && op == Op::Rpc)) {
         std::int64_t skip = 0, sentNs = 0;

@@ -74,7 +74,7 @@ class LifetimeListBase {
   Engine::Event<LifetimeListBase*, ILifetime*, int> ItemRemoved;
 
   int Count() const;
-  bool TryGetAtIndex(int index, ILifetime*& cached) const;
+  [[nodiscard]] bool TryGetAtIndex(int index, ILifetime*& cached) const;
   // Subscribes to every sublist (once, after the catalogue linked the lists).
   void Initialize();
 

@@ -51,7 +51,7 @@ class Unit : public LifetimeManagement::LifetimeBehaviour, public IUnit<T>, publ
   }
 
   template <class A>
-  bool TryGetAbility(A*& ability) {
+  [[nodiscard]] bool TryGetAbility(A*& ability) {
     ability = GetAbility<A>();
     return ability != nullptr;
   }

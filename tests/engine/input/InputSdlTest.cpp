@@ -22,7 +22,7 @@ class InputSdlTest : public TestSupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     if (const char* why = TestSupport::OpenTestWindow(320, 240)) GTEST_SKIP() << why;
-    InputSystem::Initialize(PlatformOptions{});
+    ASSERT_TRUE(InputSystem::Initialize(PlatformOptions{}));
     // A display server sends its own events when a window maps (pointer enter, motion,
     // focus); let them arrive and drop them so only the pushed events count.
     for (int i = 0; i < 3; ++i) {

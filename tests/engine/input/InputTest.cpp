@@ -22,7 +22,7 @@ class InputFrameTest : public TestSupport::EngineTest {
     PlatformOptions o;
     o.headless = true;
     Platform::Initialize(o);
-    InputSystem::Initialize(o);
+    ASSERT_TRUE(InputSystem::Initialize(o));
     Runtime::AddHook(
         FramePhase::PollEvents,
         [this] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Platform.h"
@@ -157,6 +158,14 @@ TEST_F(HeadlessClientTest, NothingRendersButScreenPointsUseTheGivenSizeAndOverla
   EXPECT_NEAR(s.x, 270.0f, 1e-3f);
   EXPECT_NEAR(s.y, 480.0f, 1e-3f);
   EXPECT_NEAR(cam->aspect(), 540.0f / 960.0f, 1e-6f);
+}
+
+TEST_F(HeadlessClientTest, AMissingInputScriptFailsStartup) {
+  LogCapture log;
+  PlatformOptions o;
+  o.inputScript = ::testing::TempDir() + "no_such_script.txt";
+  EXPECT_FALSE(ClientStartup::Initialize(o));
+  EXPECT_TRUE(log.Contains("Input script not found"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class VirtualInputTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Engine::InputSystem::Initialize(Engine::PlatformOptions{});
+    ASSERT_TRUE(Engine::InputSystem::Initialize(Engine::PlatformOptions{}));
     // Hardware events arrive after the input system clears last frame's edges.
     Engine::Runtime::AddHook(Engine::FramePhase::PollEvents, [this] {
       if (pending) pending();
