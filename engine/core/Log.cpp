@@ -49,7 +49,8 @@ void Emit(LogType type, std::string_view message, const Object* context) {
   entry.time = Time::realtimeSinceStartup();
 
   if (s.stderrEnabled && s.silenced == 0 && static_cast<int>(type) >= static_cast<int>(s.stderrMinimum)) {
-    if (context != nullptr) {
+    // A context without a name says nothing; an empty "()" only clutters the line.
+    if (!entry.contextName.empty()) {
       std::fprintf(stderr, "[%s] %s (%s)\n", TypeName(type), entry.message.c_str(), entry.contextName.c_str());
     } else {
       std::fprintf(stderr, "[%s] %s\n", TypeName(type), entry.message.c_str());
