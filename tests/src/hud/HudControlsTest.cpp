@@ -372,7 +372,7 @@ class KeyboardBesideHudTest : public HudControlsTest {
  protected:
   void SetUp() override {
     HudControlsTest::SetUp();
-    Engine::InputSystem::Initialize(Engine::PlatformOptions{});
+    ASSERT_TRUE(Engine::InputSystem::Initialize(Engine::PlatformOptions{}));
     Engine::Runtime::AddHook(Engine::FramePhase::PollEvents, [this] {
       if (pending) pending();
       pending = nullptr;
