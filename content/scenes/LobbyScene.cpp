@@ -2,6 +2,7 @@
 
 #include "content/characters/InteractTemplate.h"
 #include "content/hud/HudTemplate.h"
+#include "content/maps/ShipMapBuiltIn.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -89,7 +90,8 @@ void BuildLobbyScene() {
 
 void BuildGameScene() {
   SetSceneLighting();
-  GameWorld::Interactable::BuildShip(GameWorld::Interactable::ActiveShipMap());
+  const GameWorld::Interactable::ShipMap* chosen = GameWorld::Interactable::ChosenShipMap();
+  GameWorld::Interactable::BuildShip(chosen != nullptr ? *chosen : BuiltInShipMap());
   BuildMatchInterface();
 }
 

@@ -13,7 +13,6 @@
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/networking/Network.h"
 #include "src/world/ShipBuilder.h"
-#include "src/world/ShipMapLoader.h"
 #include "src/world/WorldLayers.h"
 
 namespace GameWorld::Interactable {
@@ -90,9 +89,9 @@ ClearLine PhysicsClearLine(float halfWidth) {
   };
 }
 
-const ShipMap& ActiveShipMap() {
+const ShipMap* ChosenShipMap() {
   const std::optional<ShipMap>& chosen = ChosenMap();
-  return chosen ? *chosen : BuiltInShipMap();
+  return chosen ? &*chosen : nullptr;
 }
 
 void UseShipMap(ShipMap map) {

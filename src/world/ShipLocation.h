@@ -45,8 +45,9 @@ class ShipLocation final : public Vellumtide::LifetimeManagement::LifetimeBehavi
 // walker of `halfWidth`, meet no wall, door or station body.
 ClearLine PhysicsClearLine(float halfWidth = 0.3f);
 
-// The map the next "Game" scene is built from: the built-in ship unless one was chosen.
-const ShipMap& ActiveShipMap();
+// The map chosen for the next "Game" scene (--map), or null: the scene then builds the ship the
+// game ships with (content/maps).
+const ShipMap* ChosenShipMap();
 void UseShipMap(ShipMap map);
 
 }  // namespace GameWorld::Interactable

@@ -31,9 +31,4 @@ MapLoadResult LoadShipMapFile(const std::string& path);
 // string when the map holds together.
 std::string ValidateShipMap(const ShipMap& map);
 
-// The ship the game ships with (content/maps/ship.json, compiled in), parsed once.
-const ShipMap& BuiltInShipMap();
-// The built-in ship's text.
-std::string_view BuiltInShipMapText();
-
 }  // namespace GameWorld::Interactable

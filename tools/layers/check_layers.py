@@ -181,12 +181,38 @@ def cmake_links(root, files):
     return defined, links
 
 
-SOURCE_COMMANDS = ("stowaway_library", "add_library", "add_executable", "file", "target_sources")
+SOURCE_COMMANDS = ("stowaway_library", "add_library", "add_executable", "target_sources")
+ROOT_VARIABLES = ("${PROJECT_SOURCE_DIR}/", "${CMAKE_SOURCE_DIR}/", "${Stowaway_SOURCE_DIR}/")
+FOLDER_VARIABLES = ("${CMAKE_CURRENT_SOURCE_DIR}", "${CMAKE_CURRENT_LIST_DIR}")
+
+
+def named_path(folder, command, token):
+    """The repository path a CMake argument names, or None. Any command may name a file by a
+    project-rooted or ../ path (file(GLOB), file(READ), set, configure_file); a plain relative name
+    counts only as a target's source."""
+    t = token
+    for v in FOLDER_VARIABLES:
+        t = t.replace(v, folder.rstrip("/"))
+    for v in ROOT_VARIABLES:
+        if t.startswith(v):
+            t = t[len(v):]
+            break
+    else:
+        if "$" in t or "/" not in t or os.path.isabs(t):
+            return None
+        if t.startswith(folder.rstrip("/")):
+            pass  # already rooted by a folder variable
+        elif "../" in t or command in SOURCE_COMMANDS:
+            t = folder + t
+        else:
+            return None
+    t = os.path.normpath(t).replace(os.sep, "/")
+    return t if t.startswith(PROJECT_FOLDERS) else None
 
 
 def check_sources(root, files):
-    """A target built in one folder from another layer's sources hides a link (a src/ folder
-    globbing ../../content made src/ link content without naming it)."""
+    """A target built in one folder from another layer's sources or data hides a dependency (a
+    src/ folder globbing ../../content made src/ link content without naming it)."""
     problems = []
     for path in files:
         if os.path.basename(path) != "CMakeLists.txt":
@@ -195,23 +221,12 @@ def check_sources(root, files):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             commands = cmake_commands(f.read())
         for command, args, line in commands:
-            if command not in SOURCE_COMMANDS:
+            if command == "message":
                 continue
             for a in args:
-                t = a.replace("${CMAKE_CURRENT_SOURCE_DIR}", folder.rstrip("/"))
-                t = t.replace("${CMAKE_CURRENT_LIST_DIR}", folder.rstrip("/"))
-                for top in ("${PROJECT_SOURCE_DIR}/", "${CMAKE_SOURCE_DIR}/", "${Stowaway_SOURCE_DIR}/"):
-                    if t.startswith(top):
-                        t = t[len(top):]
-                        break
-                else:
-                    if "$" in t or "/" not in t or os.path.isabs(t):
-                        continue
-                    if not t.startswith(PROJECT_FOLDERS):
-                        t = folder + t
-                t = os.path.normpath(t).replace(os.sep, "/")
-                if t.startswith(PROJECT_FOLDERS) and not allowed(folder, t):
-                    problems.append(f"{path}:{line}: {folder.rstrip('/')} may not build sources of {t}")
+                t = named_path(folder, command, a)
+                if t is not None and not allowed(folder, t):
+                    problems.append(f"{path}:{line}: {folder.rstrip('/')} may not build from {t}")
     return problems
 
 

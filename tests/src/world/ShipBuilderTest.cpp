@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/characters/CharacterTemplates.h"
+#include "content/maps/ShipMapBuiltIn.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -29,11 +30,11 @@ class ShipBuilderTest : public TestSupport::EngineTest {
   void SetUp() override {
     StartEngine(0.02);
     Step();
-    location = BuildShip(BuiltInShipMap());
+    location = BuildShip(Content::BuiltInShipMap());
     Step();
     Engine::Physics::SyncTransforms();
   }
-  const ShipMap& Ship() const { return BuiltInShipMap(); }
+  const ShipMap& Ship() const { return Content::BuiltInShipMap(); }
   ShipLocation* location = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "content/maps/ShipMapBuiltIn.h"
 #include "src/world/Minigames.h"
 #include "src/world/NavGraph.h"
 #include "src/world/ShipMapLoader.h"
@@ -16,16 +17,16 @@ namespace {
 using namespace GameWorld::Interactable;
 
 const ShipMap& Ship() {
-  static const MapLoadResult result = ParseShipMap(BuiltInShipMapText());
+  static const MapLoadResult result = ParseShipMap(Content::BuiltInShipMapText());
   if (!result.ok()) ADD_FAILURE() << result.error;
   static const ShipMap empty;
   return result.ok() ? *result.map : empty;
 }
 
 TEST(ShipContent, LoadsAndMatchesTheBuiltInCopy) {
-  const MapLoadResult result = ParseShipMap(BuiltInShipMapText());
+  const MapLoadResult result = ParseShipMap(Content::BuiltInShipMapText());
   ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(BuiltInShipMap().stations.size(), result.map->stations.size());
+  EXPECT_EQ(Content::BuiltInShipMap().stations.size(), result.map->stations.size());
 }
 
 TEST(ShipContent, HasTenNamedRoomsJoinedByCorridors) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/characters/CharacterTemplates.h"
+#include "content/maps/ShipMapBuiltIn.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/vision/LightTemplate.h"
 #include "engine/core/GameObject.h"
@@ -41,7 +42,7 @@ class ShipScreenshot : public TestSupport::EngineTest {
     EngineTest::SetUp();
     if (const char* why = TestSupport::OpenTestGL(kSide, kSide)) GTEST_SKIP() << why;
     Content::SetSceneLighting();
-    BuildShip(BuiltInShipMap());
+    BuildShip(Content::BuiltInShipMap());
     Step();
   }
   void TearDown() override {

@@ -83,10 +83,18 @@ CASES = [
     ("the game globs content's sources into its own library",
      {"src/match/CMakeLists.txt": "file(GLOB scenes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/../../content/scenes/*.cpp)\n"
                                   "stowaway_library(game_match SOURCES Lobby.cpp ${scenes} PUBLIC_DEPS game_networking)\n"},
-     ["src/match/CMakeLists.txt:1: src/match may not build sources of content/scenes/*.cpp"]),
+     ["src/match/CMakeLists.txt:1: src/match may not build from content/scenes/*.cpp"]),
     ("the game lists a content source by the project path",
      {"src/match/CMakeLists.txt": "stowaway_library(game_match\n  SOURCES Lobby.cpp ${PROJECT_SOURCE_DIR}/content/scenes/Scenes.cpp)\n"},
-     ["src/match/CMakeLists.txt:1: src/match may not build sources of content/scenes/Scenes.cpp"]),
+     ["src/match/CMakeLists.txt:1: src/match may not build from content/scenes/Scenes.cpp"]),
+    ("the game reads content's data into its own library",
+     {"src/match/CMakeLists.txt": "set(map_json ${PROJECT_SOURCE_DIR}/content/maps/ship.json)\n"
+                                  "file(READ ${map_json} MAP_TEXT)\n"
+                                  "stowaway_library(game_match SOURCES Lobby.cpp PUBLIC_DEPS game_networking)\n"},
+     ["src/match/CMakeLists.txt:1: src/match may not build from content/maps/ship.json"]),
+    ("messages may name other folders", {"src/match/CMakeLists.txt": 'message(STATUS "waiting for ../../content/x")\n'
+                                                                     "stowaway_library(game_match SOURCES Lobby.cpp)\n"},
+     []),
     ("links and sources in CMake comments are not read",
      {"src/match/CMakeLists.txt": "# DEPS content_scenes ../../content/scenes/Scenes.cpp\n"
                                   "stowaway_library(game_match SOURCES Lobby.cpp # content_scenes\n"
