@@ -2,9 +2,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "service/admin/AdminServer.h"
 #include "service/server/LogSinks.h"
 #include "service/server/Server.h"
 #include "service/server/ServerOptions.h"
@@ -41,8 +43,16 @@ int main(int argc, char** argv) {
   Service::Server server(options.settings, log.Sink());
   if (!server.Start()) return 1;
   std::printf("port %u\n", static_cast<unsigned>(server.Port()));
+  std::unique_ptr<Service::Admin::AdminServer> admin;
+  if (options.adminPort != 0) {
+    admin = std::make_unique<Service::Admin::AdminServer>(
+        server, Service::Admin::AdminSettings{options.adminBind, options.adminPort, options.adminToken}, log.Sink());
+    if (!admin->Start()) return 1;
+    std::printf("admin %u\n", static_cast<unsigned>(admin->Port()));
+  }
   std::fflush(stdout);
   server.Run(stopRequested);
+  if (admin) admin->Stop();
   log.Write(Service::LogLevel::Info, "shutting down");
   server.Stop();
   return 0;

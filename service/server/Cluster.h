@@ -30,7 +30,8 @@ class Cluster {
   bool Busy() const;
   bool Available() const { return worker_->Available(); }
   const std::string& NodeId() const { return nodeId_; }
-  std::vector<Directory::NodeInfo> Nodes() const { return nodes_; }
+  const std::vector<Directory::NodeInfo>& Nodes() const { return nodes_; }
+  std::size_t Queued() const { return worker_ ? worker_->Queued() : 0; }
 
   // Room operations that need the directory; each answers the session itself, later.
   void CreateRoom(Session& s, std::unique_ptr<Room> room);

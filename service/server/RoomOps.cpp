@@ -92,8 +92,10 @@ void Server::Impl::PushRoomList(const std::string& name, Lobby& lobby) {
   ENetPacket* packet = enet_packet_create(writer.Data(), writer.Size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
   for (Session* member : lobby.members)
-    if (member->peer && !member->closing && enet_peer_send(member->peer, kReliableChannel, packet) == 0)
+    if (member->peer && !member->closing && enet_peer_send(member->peer, kReliableChannel, packet) == 0) {
       ++stats.messagesOut;
+      stats.bytesOut += writer.Size();
+    }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 

@@ -1,5 +1,6 @@
 #include "service/server/Server.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "service/server/Cluster.h"
@@ -71,9 +72,12 @@ void Server::Poll(std::uint32_t timeoutMs) {
   Impl& m = *impl_;
   if (!m.host) return;
   ENetEvent event;
+  m.RunAdminCommands();
   // Directory answers arrive between turns: wait less while some are due.
   if (m.cluster && m.cluster->Busy()) timeoutMs = std::min<std::uint32_t>(timeoutMs, 1);
   int result = enet_host_service(m.host, &event, timeoutMs);
+  const auto turnStart = std::chrono::steady_clock::now();  // the wait is not the loop's work
+  const bool handled = result > 0;
   // Drain everything that arrived, then flush once: all messages for one client in this turn go
   // out in as few datagrams as the transport can pack.
   int budget = 4096;
@@ -101,6 +105,8 @@ void Server::Poll(std::uint32_t timeoutMs) {
   enet_host_flush(m.host);
   m.stats.peers = m.sessions.size();
   m.stats.rooms = m.rooms.size();
+  if (handled) m.CountTick(std::chrono::duration<double>(std::chrono::steady_clock::now() - turnStart).count());
+  m.PublishIfDue();
 }
 
 void Server::Run(const std::atomic<bool>& stop) {

@@ -1,22 +1,14 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "service/protocol/Log.h"
 #include "service/server/ServerSettings.h"
+#include "service/server/ServerSnapshot.h"
 
 namespace Service {
-
-struct ServerStats {
-  std::uint64_t messagesIn = 0;
-  std::uint64_t messagesOut = 0;  // per recipient
-  std::uint64_t refused = 0;      // operations answered with an error code
-  std::uint64_t disconnects = 0;
-  std::uint64_t redirects = 0;  // clients sent to the node holding their room
-  std::size_t peers = 0;
-  std::size_t rooms = 0;
-};
 
 // The room server: one single-threaded event loop on the transport. Not thread-safe; run it on
 // one thread (EmbeddedServer does that for the game client).
@@ -33,6 +25,12 @@ class Server {
   void Run(const std::atomic<bool>& stop);  // Poll until stop is set
   void Stop();                              // disconnects everyone (cause ServerShutdown) and unbinds
   ServerStats Stats() const;
+
+  // Thread-safe, for the admin port: once asked, the loop publishes a snapshot every intervalMs
+  // (null before the first); commands run on the loop's next turn.
+  void PublishSnapshots(std::uint32_t intervalMs);
+  std::shared_ptr<const ServerSnapshot> Snapshot() const;
+  std::future<AdminResult> Admin(AdminCommand command);
   const ServerSettings& Settings() const;
 
   // Feeds one raw message as if it came from a connected, introduced test peer (fuzzing).

@@ -2,8 +2,12 @@
 // Internal to the server library: the state of the event loop and its handlers.
 #include <enet/enet.h>
 
+#include <atomic>
+
 #include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -106,6 +110,22 @@ struct Server::Impl {
   std::unique_ptr<Session> testSession;
   std::uint64_t nextSessionId = 0;
   std::unique_ptr<Cluster> cluster;  // null when the node runs alone
+
+  // The admin port's view (AdminOps.cpp); the mutexes are the only shared state of the loop.
+  struct PendingAdmin {
+    AdminCommand command;
+    std::promise<AdminResult> done;
+  };
+  mutable std::mutex publishMutex;
+  std::shared_ptr<const ServerSnapshot> published;
+  std::atomic<std::uint32_t> publishIntervalMs{0};
+  std::uint64_t lastPublishMs = 0;
+  std::mutex adminMutex;
+  std::vector<PendingAdmin> adminQueue;
+  void PublishIfDue();
+  void RunAdminCommands();
+  AdminResult RunAdmin(const AdminCommand& command);
+  void CountTick(double seconds);
 
   // ServerLoop.cpp
   std::uint64_t NowMs() const;

@@ -109,6 +109,7 @@ bool Server::Impl::TakeToken(Session& s) {
 
 void Server::Impl::Refuse(Session& s, Op op, ErrorCode code, std::string_view detail) {
   ++stats.refused;
+  if (const auto c = static_cast<std::size_t>(code); c < stats.refusedByCode.size()) ++stats.refusedByCode[c];
   if (s.logTokens >= 1.0) {
     s.logTokens -= 1.0;
     std::string line = "refused ";
@@ -144,6 +145,7 @@ void Server::Impl::SendRaw(Session& s, const char* data, std::size_t size, std::
     return;
   }
   ++stats.messagesOut;
+  stats.bytesOut += size;
 }
 
 void Server::Impl::SendWriter(Session& s, std::uint8_t channel) {
@@ -158,7 +160,10 @@ void Server::Impl::BroadcastWriter(Room& room, const Session* except, std::uint8
     // One packet shared by every recipient: the transport counts references.
     if (!packet) packet = enet_packet_create(writer.Data(), writer.Size(), flags);
     if (!packet) return;
-    if (enet_peer_send(member->peer, channel, packet) == 0) ++stats.messagesOut;
+    if (enet_peer_send(member->peer, channel, packet) == 0) {
+      ++stats.messagesOut;
+      stats.bytesOut += writer.Size();
+    }
   }
   if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
@@ -169,6 +174,7 @@ void Server::Impl::OnReceive(Session& s, const ENetPacket* packet, std::uint8_t 
 
 void Server::Impl::HandleMessage(Session& s, const char* data, std::size_t size, std::uint8_t channel) {
   ++stats.messagesIn;
+  stats.bytesIn += size;
   if (s.closing) return;
   const Op firstOp = size > 0 ? static_cast<Op>(static_cast<std::uint8_t>(data[0])) : Op::Hello;
   if (!s.introduced) {
@@ -344,6 +350,8 @@ void Server::Impl::Housekeeping() {
   const std::uint64_t now = NowMs();
   if (now - lastHousekeepingMs < 50) return;
   lastHousekeepingMs = now;
+  stats.queuedBytesMax = 0;
+  stats.queuedBytesTotal = 0;
   // Iterate by index from the back: RemoveSession swaps the last session into the freed slot.
   for (std::size_t i = sessions.size(); i-- > 0;) {
     if (i >= sessions.size()) continue;
@@ -357,7 +365,10 @@ void Server::Impl::Housekeeping() {
       RemoveSession(s);
       continue;
     }
-    if (s.introduced && !s.closing && QueuedBytes(s.peer) > settings.maxQueuedBytes) {
+    const std::size_t queued = s.introduced && !s.closing ? QueuedBytes(s.peer) : 0;
+    stats.queuedBytesMax = std::max(stats.queuedBytesMax, queued);
+    stats.queuedBytesTotal += queued;
+    if (queued > settings.maxQueuedBytes) {
       Log(LogLevel::Warning, "disconnecting slow client " + s.nickname + ": outgoing queue over " +
                                  std::to_string(settings.maxQueuedBytes) + " bytes");
       Kick(s, DisconnectCause::SlowClient, false);
