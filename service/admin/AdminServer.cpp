@@ -57,8 +57,9 @@ struct AdminServer::Impl {
     command.kind = kind;
     if (body.is_discarded() || !body.is_object() || !body.contains("room") || !body["room"].is_string() ||
         (kind == AdminCommand::Kind::KickPlayer && (!body.contains("actor") || !body["actor"].is_number_integer())))
-      return Answer(res, 400, kind == AdminCommand::Kind::KickPlayer ? "expected {\"room\": name, \"actor\": number}"
-                                                                      : "expected {\"room\": name}");
+      return Answer(res, 400,
+                    kind == AdminCommand::Kind::KickPlayer ? "expected {\"room\": name, \"actor\": number}"
+                                                           : "expected {\"room\": name}");
     command.room = body["room"].get<std::string>();
     if (kind == AdminCommand::Kind::KickPlayer) command.actor = body["actor"].get<int>();
     if (command.room.size() > 256) return Answer(res, 400, "room name too long");

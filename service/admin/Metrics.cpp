@@ -27,7 +27,8 @@ struct Metrics::Families {
                       .Help("Clients sent to the node holding their room")
                       .Register(r)
                       .Add({})),
-        queued(BuildGauge().Name("stowaway_queued_bytes").Help("Unsent and unacknowledged bytes to clients").Register(r)),
+        queued(
+            BuildGauge().Name("stowaway_queued_bytes").Help("Unsent and unacknowledged bytes to clients").Register(r)),
         directoryQueue(BuildGauge()
                            .Name("stowaway_directory_queue")
                            .Help("Directory jobs and answers waiting")

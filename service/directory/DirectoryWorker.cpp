@@ -59,14 +59,22 @@ std::size_t DirectoryWorker::Queued() const {
   return jobs_.size() + done_.size();
 }
 
+bool DirectoryWorker::WaitForAnswers(std::chrono::microseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return answered_.wait_for(lock, timeout, [this] { return !done_.empty(); });
+}
+
 void DirectoryWorker::Run() {
   using Clock = std::chrono::steady_clock;
   auto nextAttempt = Clock::now();
   bool reported = false;  // nothing said yet: the first outcome is always reported
   bool wasAvailable = false;
   auto post = [this](Completion c) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_.push_back(std::move(c));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_.push_back(std::move(c));
+    }
+    answered_.notify_all();
   };
   auto noteState = [&](bool now, const std::string& detail) {
     available_.store(now, std::memory_order_release);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,7 @@ class DirectoryWorker {
   bool Submit(Job job);  // false when the queue is full (the job is not run)
   std::size_t Drain();   // runs the completions that are ready; returns how many
   std::size_t Queued() const;
+  bool WaitForAnswers(std::chrono::microseconds timeout);  // true when a completion is ready
 
  private:
   void Run();
@@ -45,6 +47,7 @@ class DirectoryWorker {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable answered_;
   std::deque<Job> jobs_;
   std::deque<Completion> done_;
   bool stopping_ = false;

@@ -86,16 +86,21 @@ std::string RoomDirectory::IndexKey(const std::string& lobby, const std::string&
   return settings_.keyPrefix + "ix:" + Hex(lobby) + ":" + Hex(key) + ":" + Hex(blob);
 }
 
+bool RoomDirectory::Load(int index) {
+  std::string& sha = shas_[static_cast<std::size_t>(index)];
+  if (!sha.empty()) return true;
+  RedisReply loaded;
+  if (!redis_.Command({"SCRIPT", "LOAD", Scripts::kAll[index]}, loaded) || loaded.kind != RedisReply::Kind::String)
+    return false;
+  sha = loaded.text;
+  return true;
+}
+
 Status RoomDirectory::Script(int index, const std::vector<std::string>& args, RedisReply& out) {
   if (!redis_.Connected()) return Status::Unavailable;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Load(index)) return Status::Unavailable;
     std::string& sha = shas_[static_cast<std::size_t>(index)];
-    if (sha.empty()) {
-      RedisReply loaded;
-      if (!redis_.Command({"SCRIPT", "LOAD", Scripts::kAll[index]}, loaded)) return Status::Unavailable;
-      if (loaded.kind != RedisReply::Kind::String) return Status::Unavailable;
-      sha = loaded.text;
-    }
     std::vector<std::string_view> argv = {"EVALSHA", sha, "0"};
     for (const std::string& a : args) argv.push_back(a);
     if (!redis_.Command(argv, out)) return Status::Unavailable;
@@ -168,6 +173,35 @@ Status RoomDirectory::ClaimRoom(const std::string& name) {
 }
 
 Status RoomDirectory::UpsertRoom(const RoomRecord& room) {
+  RedisReply reply;
+  if (Status s = Script(Scripts::kUpsert, UpsertArgs(room), reply); s != Status::Ok) return s;
+  return reply.integer == 1 ? Status::Ok : Status::Taken;
+}
+
+Status RoomDirectory::UpsertRooms(const std::vector<RoomRecord>& rooms, std::vector<Status>& out) {
+  out.assign(rooms.size(), Status::Unavailable);
+  if (rooms.empty()) return Status::Ok;
+  if (!redis_.Connected() || !Load(Scripts::kUpsert)) return Status::Unavailable;
+  std::vector<std::vector<std::string>> commands;
+  for (const RoomRecord& r : rooms) {
+    std::vector<std::string> c = {"EVALSHA", shas_[Scripts::kUpsert], "0"};
+    for (auto& a : UpsertArgs(r)) c.push_back(std::move(a));
+    commands.push_back(std::move(c));
+  }
+  std::vector<RedisReply> replies;
+  if (!redis_.Pipeline(commands, replies)) return Status::Unavailable;
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    if (replies[i].IsError() && replies[i].text.rfind("NOSCRIPT", 0) == 0) {
+      shas_[Scripts::kUpsert].clear();  // Redis restarted between the load and the batch
+      out[i] = UpsertRoom(rooms[i]);
+      continue;
+    }
+    out[i] = replies[i].IsError() ? Status::Unavailable : replies[i].integer == 1 ? Status::Ok : Status::Taken;
+  }
+  return Status::Ok;
+}
+
+std::vector<std::string> RoomDirectory::UpsertArgs(const RoomRecord& room) const {
   std::vector<std::string> args = {settings_.keyPrefix,
                                    nodeId_,
                                    room.name,
@@ -187,9 +221,7 @@ Status RoomDirectory::UpsertRoom(const RoomRecord& room) {
     args.push_back(blob);
     args.push_back(IndexKey(room.lobby, key, blob));
   }
-  RedisReply reply;
-  if (Status s = Script(Scripts::kUpsert, args, reply); s != Status::Ok) return s;
-  return reply.integer == 1 ? Status::Ok : Status::Taken;
+  return args;
 }
 
 Status RoomDirectory::RefreshRooms(const std::vector<std::string>& names, std::vector<Claim>& out) {

@@ -83,6 +83,8 @@ class RoomDirectory {
   // Rooms held by this node
   Status ClaimRoom(const std::string& name);  // SET NX with the TTL; Taken when another node holds it
   Status UpsertRoom(const RoomRecord& room);  // claim (again if it expired), details and indexes
+  // Several upserts in one round trip; one status per room (Unavailable for all when it failed).
+  Status UpsertRooms(const std::vector<RoomRecord>& rooms, std::vector<Status>& out);
   // One entry per name: Held (refreshed), Missing (expired: upsert it again) or Lost (another
   // node holds it now).
   Status RefreshRooms(const std::vector<std::string>& names, std::vector<Claim>& out);
@@ -103,6 +105,8 @@ class RoomDirectory {
 
  private:
   Status Script(int index, const std::vector<std::string>& args, RedisReply& out);
+  bool Load(int index);  // SCRIPT LOAD unless already loaded
+  std::vector<std::string> UpsertArgs(const RoomRecord& room) const;
   std::string Key(std::string_view kind, std::string_view rest) const;
   std::string IndexKey(const std::string& lobby, const std::string& key, const std::string& blob) const;
 

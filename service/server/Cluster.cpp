@@ -68,8 +68,10 @@ bool Cluster::Start() {
 
 void Cluster::Stop() {
   if (!worker_) return;
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // pushed, and claimed but not yet pushed
   for (const auto& [name, pushed] : pushed_) names.push_back(name);
+  for (const auto& [name, room] : server_.rooms)
+    if (!pushed_.count(name) && !lost_.count(name)) names.push_back(name);
   worker_->Stop([names](RoomDirectory& d) -> DirectoryWorker::Completion {
     for (const auto& name : names) d.ReleaseRoom(name);
     d.Unregister();

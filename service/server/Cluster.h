@@ -28,7 +28,8 @@ class Cluster {
   void Stop();   // takes this node and its rooms out of the directory
   void Poll();   // completions, heartbeat, room updates, lobby lists
   bool Busy() const;
-  bool Available() const { return worker_->Available(); }
+  bool WaitForAnswers(std::chrono::microseconds timeout) { return worker_ && worker_->WaitForAnswers(timeout); }
+  bool Available() const { return worker_ && worker_->Available(); }
   const std::string& NodeId() const { return nodeId_; }
   const std::vector<Directory::NodeInfo>& Nodes() const { return nodes_; }
   std::size_t Queued() const { return worker_ ? worker_->Queued() : 0; }

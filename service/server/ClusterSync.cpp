@@ -124,7 +124,7 @@ void Cluster::SyncRooms() {
   for (const auto& name : gone) pushed_.erase(name);  // a code may be claimed again meanwhile
   const bool queued = worker_->Submit([this, changed, gone](RoomDirectory& d) -> DirectoryWorker::Completion {
     std::vector<Status> results;
-    for (const auto& r : changed) results.push_back(d.UpsertRoom(r));
+    d.UpsertRooms(changed, results);  // one round trip for the batch
     for (const auto& name : gone) d.ReleaseRoom(name);
     return [this, changed, results] {
       syncInFlight_ = false;

@@ -73,9 +73,18 @@ void Server::Poll(std::uint32_t timeoutMs) {
   if (!m.host) return;
   ENetEvent event;
   m.RunAdminCommands();
-  // Directory answers arrive between turns: wait less while some are due.
-  if (m.cluster && m.cluster->Busy()) timeoutMs = std::min<std::uint32_t>(timeoutMs, 1);
-  int result = enet_host_service(m.host, &event, timeoutMs);
+  int result = 0;
+  if (m.cluster && m.cluster->Busy()) {
+    // Directory answers are due: watch the socket and the answers in short slices, so neither
+    // waits for the other's timeout.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    result = enet_host_service(m.host, &event, 0);
+    while (result == 0 && std::chrono::steady_clock::now() < until &&
+           !m.cluster->WaitForAnswers(std::chrono::microseconds(100)))
+      result = enet_host_service(m.host, &event, 0);
+  } else {
+    result = enet_host_service(m.host, &event, timeoutMs);
+  }
   const auto turnStart = std::chrono::steady_clock::now();  // the wait is not the loop's work
   const bool handled = result > 0;
   // Drain everything that arrived, then flush once: all messages for one client in this turn go

@@ -16,8 +16,8 @@ struct ServerStats {
   std::uint64_t messagesIn = 0;
   std::uint64_t messagesOut = 0;  // per recipient
   std::uint64_t bytesIn = 0;
-  std::uint64_t bytesOut = 0;     // per recipient
-  std::uint64_t refused = 0;      // operations answered with an error code
+  std::uint64_t bytesOut = 0;                     // per recipient
+  std::uint64_t refused = 0;                      // operations answered with an error code
   std::array<std::uint64_t, 32> refusedByCode{};  // by ErrorCode
   std::uint64_t disconnects = 0;
   std::uint64_t redirects = 0;  // clients sent to the node holding their room

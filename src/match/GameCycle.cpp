@@ -129,8 +129,7 @@ void GameCycle::SelectImpostor() {
   }
   const GameLobby* lobby = GameLobby::Instance();
   const Networking::NetworkingRoom* room = lobby != nullptr ? lobby->Room() : nullptr;
-  const int requested =
-      room != nullptr && room->ImpostersCount() != nullptr ? room->ImpostersCount()->Value() : 1;
+  const int requested = room != nullptr && room->ImpostersCount() != nullptr ? room->ImpostersCount()->Value() : 1;
   const int players = static_cast<int>(Network::Players().size());
   const int count =
       ImpostorCountFor(requested, players, lobby != nullptr ? lobby->MinPlayersTable() : CurrentMinPlayersTable());
@@ -215,8 +214,7 @@ void GameCycle::OnInitialized(Character* character) {
   if (!rolesGiven || character == nullptr || character->View() == nullptr) return;
   if (character->GetAbility<ImposterAbility>() != nullptr || character->GetAbility<CrewmateAbility>() != nullptr)
     return;
-  const bool impostor =
-      std::find(impostors.begin(), impostors.end(), character->OwnerActorNumber()) != impostors.end();
+  const bool impostor = std::find(impostors.begin(), impostors.end(), character->OwnerActorNumber()) != impostors.end();
   GiveRole(*character, impostor);
 }
 

@@ -28,7 +28,8 @@ std::vector<int> DrawImpostors(std::vector<int> candidates, int count, Engine::X
   std::vector<int> drawn;
   while (count-- > 0 && !candidates.empty()) {
     const int size = static_cast<int>(candidates.size());
-    const int index = generator != nullptr ? Engine::Random::Range(*generator, 0, size) : Engine::Random::Range(0, size);
+    const int index =
+        generator != nullptr ? Engine::Random::Range(*generator, 0, size) : Engine::Random::Range(0, size);
     drawn.push_back(candidates[static_cast<std::size_t>(index)]);
     // Order of the rest does not matter: swap-back.
     candidates[static_cast<std::size_t>(index)] = candidates.back();

@@ -50,17 +50,19 @@ TEST_F(AdminTest, ThePageRendersRoomsPlayersLoadAndNodesInABrowser) {
   Join("Ann", "QWE234", true);
   Join("Bob", "QWE234", false);
   Join("Cid", "ZXC789", true);
-  ASSERT_TRUE(StateUntil([](const nlohmann::json& s) { return s["nodes"].size() == 2 && s["rooms"].size() == 2; },
-                         8000));
+  ASSERT_TRUE(
+      StateUntil([](const nlohmann::json& s) { return s["nodes"].size() == 2 && s["rooms"].size() == 2; }, 8000));
 
   const std::string url = "http://127.0.0.1:" + std::to_string(admin->Port()) + "/";
   const std::string profile = ::testing::TempDir() + "chromium-profile";
   const std::string flags = " --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir=" + profile +
                             " --virtual-time-budget=3000 ";
   // The DOM after the script ran: what the operator reads, not just what the server sent.
-  auto dumped = std::async(std::launch::async, [&] { return Shell(chromium + flags + "--dump-dom " + url + " 2>/dev/null"); });
+  auto dumped =
+      std::async(std::launch::async, [&] { return Shell(chromium + flags + "--dump-dom " + url + " 2>/dev/null"); });
   // Keep the clients talking while the browser works.
-  for (int i = 0; i < 600 && dumped.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) PumpFor(100);
+  for (int i = 0; i < 600 && dumped.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
+    PumpFor(100);
   const std::string dom = dumped.get();
   for (const char* text : {"QWE234", "ZXC789", "#1 Ann (master)", "#2 Bob", "node-1 (this node)", "node-2",
                            "directory reachable", "close room", "kick"})
@@ -71,7 +73,8 @@ TEST_F(AdminTest, ThePageRendersRoomsPlayersLoadAndNodesInABrowser) {
   auto shot = std::async(std::launch::async, [&] {
     return Shell(chromium + flags + "--window-size=1280,860 --screenshot=" + png + " " + url + " 2>/dev/null");
   });
-  for (int i = 0; i < 600 && shot.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i) PumpFor(100);
+  for (int i = 0; i < 600 && shot.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
+    PumpFor(100);
   shot.get();
   std::ifstream in(png, std::ios::binary);
   ASSERT_TRUE(in) << "no screenshot";

@@ -73,6 +73,10 @@ TEST_F(RoomDirectoryTest, ACodeIsHeldByOneNodeAtATime) {
   EXPECT_EQ(a.ClaimRoom("QWE234"), Status::Ok);
   EXPECT_EQ(b.ClaimRoom("QWE234"), Status::Taken);
   EXPECT_EQ(b.UpsertRoom(Room("QWE234", 1, 10, now)), Status::Taken) << "an upsert must not steal a claim";
+  std::vector<Status> batch;
+  ASSERT_EQ(b.UpsertRooms({Room("QWE234", 1, 10, now), Room("FREE22", 1, 10, now)}, batch), Status::Ok);
+  EXPECT_EQ(batch, (std::vector<Status>{Status::Taken, Status::Ok})) << "a batch is judged room by room";
+  EXPECT_EQ(a.ClaimRoom("FREE22"), Status::Taken);
   EXPECT_EQ(a.ClaimRoom("QWE234"), Status::Ok) << "a node may claim its own code again";
   RoomLocation where;
   ASSERT_EQ(b.Lookup("QWE234", where), Status::Ok);

@@ -100,9 +100,9 @@ TEST_F(GameCycleTest, EveryCharacterGetsOneRoleADeathAndAReport) {
     std::sort(v.begin(), v.end());
     return v;
   }();
-  EXPECT_EQ(log->Count(Engine::LogType::Message,
-                       "Impostors: " + std::to_string(sorted[0]) + " " + std::to_string(sorted[1])),
-            1);
+  EXPECT_EQ(
+      log->Count(Engine::LogType::Message, "Impostors: " + std::to_string(sorted[0]) + " " + std::to_string(sorted[1])),
+      1);
   // A second list (a replay, a master's mistake) changes no role and no count.
   raw.front()->Rpc(kMatchView, "SetGameImpostors", Service::RpcTarget::AllBufferedViaServer,
                    {Service::Value::IntArray({raw[2]->LocalActor()})});

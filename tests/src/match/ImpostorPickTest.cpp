@@ -17,8 +17,8 @@ struct CountCase {
 TEST(ImpostorPickTest, TheCountIsTheLargestWhoseMinimumTheRoomMeets) {
   const std::vector<MinPlayersEntry> table{{1, 4}, {2, 6}, {3, 9}};
   const CountCase cases[] = {
-      {3, 6, 2}, {3, 5, 1}, {3, 9, 3}, {3, 10, 3}, {2, 9, 2}, {1, 10, 1},
-      {3, 4, 1}, {3, 3, 0},  // too few for one: no impostor, and nothing throws
+      {3, 6, 2}, {3, 5, 1},  {3, 9, 3},   {3, 10, 3},
+      {2, 9, 2}, {1, 10, 1}, {3, 4, 1},   {3, 3, 0},  // too few for one: no impostor, and nothing throws
       {1, 0, 0}, {0, 10, 0}, {-2, 10, 0},
   };
   for (const CountCase& c : cases) {
