@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ClientStartup.h"
+#include "src/match/MatchLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
 #include "src/world/ShipLocation.h"
@@ -18,6 +19,7 @@ namespace App {
 namespace {
 
 Gameplay::Networking::LaunchOptions g_launch;
+Gameplay::MatchLaunchOptions g_match;
 Engine::PlatformOptions g_platform;
 bool g_demo = false;
 std::unique_ptr<Gameplay::Networking::ClientLauncher> g_launcher;
@@ -37,10 +39,13 @@ void RegisterGameFlags() {
   RegisterSwitchFlag("--quick", "join any open room, or create one");
   RegisterSwitchFlag("--demo", "show the engine's demo scene instead of the game");
   RegisterValueFlag("--map", "build the ship from this map file instead of the built-in one");
+  RegisterValueFlag("--start-at", "as master, start the match once N players are in the lobby");
+  RegisterValueFlag("--room-param", "NAME=VALUE: set a room parameter (by class name) on a created room; repeatable");
 }
 
 bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
   g_launch = {};
+  g_match = {};
   g_platform = {};
   g_demo = false;
   for (const auto& [flag, value] : options.extra) {
@@ -58,6 +63,11 @@ bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
       continue;
     }
     std::string err;
+    if (Gameplay::ApplyMatchFlag(flag, value, g_match, err)) continue;
+    if (!err.empty()) {
+      error = err;
+      return false;
+    }
     if (Gameplay::Networking::ApplyLaunchFlag(flag, value, g_launch, err)) continue;
     if (!err.empty()) {
       error = err;
@@ -97,6 +107,11 @@ bool StartGame() {
   g_launcher = std::make_unique<Gameplay::Networking::ClientLauncher>();
   if (!g_launcher->Start(g_launch)) return false;
   Engine::GameObject::Create("NetworkingController")->AddComponent<Gameplay::Networking::NetworkingController>();
+  if (g_match.startAt > 0 || !g_match.roomParameters.empty()) {
+    Engine::GameObject* holder = Engine::GameObject::Create("Match launcher");
+    Engine::DontDestroyOnLoad(holder);
+    holder->AddComponent<Gameplay::MatchLauncher>()->options = g_match;
+  }
   return Gameplay::EnterGame() != nullptr;
 }
 
