@@ -69,8 +69,8 @@ bool ApplyMatchFlag(const std::string& flag, const std::string& value, MatchLaun
   if (flag == "--start-at") {
     int n = 0;
     if (!ParseInt(value, n) || n < 1 || n > kMaxStartAt) {
-      error = "--start-at needs a number of players from 1 to " + std::to_string(kMaxStartAt) + ", got \"" + value +
-              "\"";
+      error =
+          "--start-at needs a number of players from 1 to " + std::to_string(kMaxStartAt) + ", got \"" + value + "\"";
       return false;
     }
     options.startAt = n;

@@ -31,8 +31,7 @@ struct MatchLaunchOptions {
 bool IsMatchValueFlag(const std::string& flag);
 // One flag and its value; false with an error for a bad value. Returns false with an empty error
 // for flags it does not own.
-bool ApplyMatchFlag(const std::string& flag, const std::string& value, MatchLaunchOptions& options,
-                    std::string& error);
+bool ApplyMatchFlag(const std::string& flag, const std::string& value, MatchLaunchOptions& options, std::string& error);
 
 // Sets one parameter from text: true when `name` is the parameter's class name and the value is
 // one the parameter can hold exactly (a whole number, a number on its step grid, or a boolean,
