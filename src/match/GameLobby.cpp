@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/framework/lifetime/SingleObject.h"
 #include "src/match/GameCycle.h"
 #include "src/match/LobbyCharacters.h"
 #include "src/match/LobbyPlayersAbility.h"
@@ -24,33 +25,18 @@ using Networking::NetworkingRoom;
 VELLUMTIDE_LIFETIME_TYPE(GameLobby, Vellumtide::UnitFramework::Unit<GameLobby>,
                          Vellumtide::LifetimeManagement::ILifetimePerceiver<NetworkingRoom>);
 
-GameLobby* GameLobby::instance_ = nullptr;
-bool GameLobby::needsInstance_ = true;
-
-struct GameLobbyStatics {
-  static void Reset() {
-    GameLobby::instance_ = nullptr;
-    GameLobby::needsInstance_ = true;
-  }
-  static void OnLoad() { Engine::Runtime::AddShutdownHook(Reset); }
-};
-ENGINE_ON_LOAD(GameLobbyStatics::OnLoad);
+namespace {
+using Single = Vellumtide::LifetimeManagement::SingleObject<GameLobby>;
+}
 
 GameLobby::GameLobby() = default;
 
 GameLobby::~GameLobby() {
-  if (instance_ == this) {
-    instance_ = nullptr;
-    needsInstance_ = true;
-  }
+  Single::Release(this);
 }
 
 GameLobby* GameLobby::Instance() {
-  if (needsInstance_) {
-    instance_ = Engine::FindObjectOfType<GameLobby>(true);
-    needsInstance_ = instance_ == nullptr;
-  }
-  return instance_;
+  return Single::Find();
 }
 
 void GameLobby::SetState(GameState state) {
@@ -61,15 +47,9 @@ void GameLobby::SetState(GameState state) {
 
 void GameLobby::Construct() {
   Unit::Construct();
-  if (instance_ != nullptr && instance_ != this) {
-    // A second lobby (a scene built one again): the first one stays.
-    Engine::Object::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  needsInstance_ = false;
+  // A second lobby (a scene built one again) destroys itself: the first one stays.
+  if (!Single::Claim(this)) return;
   isInstance_ = true;
-  Engine::DontDestroyOnLoad(gameObject());
   // The view exists before the abilities initialise and register their calls on it.
   view = std::make_unique<Networking::NetworkView>(static_cast<int>(Networking::NetworkViewIDs::GameLobby));
 }

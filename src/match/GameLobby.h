@@ -70,9 +70,6 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
  private:
   void ReceiveStartGame(const Networking::MessageInfo& info);
 
-  friend struct GameLobbyStatics;
-  static GameLobby* instance_;
-  static bool needsInstance_;
   GameState _state = GameState::Menu;
   std::unique_ptr<Networking::NetworkView> view;
   Networking::NetworkingRoom* room = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "src/framework/lifetime/SingleObject.h"
 
 namespace Gameplay::Networking {
 
@@ -20,10 +21,9 @@ Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::MasterClientSwitched
 Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::PlayerEnteredRoom;
 Engine::Event<const Service::PlayerInfo&> NetworkCallbacks::PlayerLeftRoom;
 
-NetworkCallbacks* NetworkCallbacks::instance_ = nullptr;
-bool NetworkCallbacks::needsInstance_ = true;
-
 namespace {
+using Single = Vellumtide::LifetimeManagement::SingleObject<NetworkCallbacks>;
+
 std::vector<Service::RoomInfo>& RoomStore() {
   static std::vector<Service::RoomInfo> rooms;
   return rooms;
@@ -39,8 +39,6 @@ void NetworkCallbacks::OnLoad() {
 }
 
 void NetworkCallbacks::ResetStatics() {
-  instance_ = nullptr;
-  needsInstance_ = true;
   RoomStore().clear();
   // Every subscriber is gone with the world; a later load starts with empty events.
   Connected.Clear();
@@ -57,39 +55,24 @@ void NetworkCallbacks::ResetStatics() {
 }
 
 NetworkCallbacks::~NetworkCallbacks() {
-  if (instance_ == this) {
-    instance_ = nullptr;
-    needsInstance_ = true;
-  }
+  Single::Release(this);
 }
 
 NetworkCallbacks* NetworkCallbacks::Instance() {
-  if (needsInstance_) {
-    if (NetworkCallbacks* found = Engine::FindObjectOfType<NetworkCallbacks>(true)) {
-      instance_ = found;
-    } else {
-      Engine::GameObject* go = Engine::GameObject::Create("NetworkCallbacks");
-      NetworkCallbacks* hub = go->AddComponent<NetworkCallbacks>();
-      instance_ = hub;
-    }
-    needsInstance_ = false;
-    if (instance_ != nullptr) Engine::DontDestroyOnLoad(instance_->gameObject());
-  }
-  return instance_;
+  if (NetworkCallbacks* hub = Single::Current()) return hub;
+  // A hub found in a scene stays across loads too, even before it wakes.
+  NetworkCallbacks* hub = Single::FindOrCreate("NetworkCallbacks");
+  if (hub != nullptr) Engine::DontDestroyOnLoad(hub->gameObject());
+  return hub;
 }
 
 void NetworkCallbacks::Awake() {
-  if (instance_ != nullptr && instance_ != this) {
-    Engine::Object::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  needsInstance_ = false;
-  Engine::DontDestroyOnLoad(gameObject());
+  Single::Claim(this);
 }
 
 bool NetworkCallbacks::Relaying() {
-  return instance_ != nullptr && !instance_->IsDestroyRequested() && instance_->enabled();
+  NetworkCallbacks* hub = Single::Current();
+  return hub != nullptr && !hub->IsDestroyRequested() && hub->enabled();
 }
 
 const std::vector<Service::RoomInfo>& NetworkCallbacks::Rooms() {

@@ -55,8 +55,6 @@ class NetworkCallbacks final : public Engine::Behaviour {
  private:
   static bool Relaying();
   static void ResetStatics();
-  static NetworkCallbacks* instance_;
-  static bool needsInstance_;
 };
 
 }  // namespace Gameplay::Networking

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/framework/lifetime/SingleObject.h"
 #include "src/networking/Network.h"
 #include "src/networking/NetworkCallbacks.h"
 #include "src/networking/NetworkingRoom.h"
@@ -19,19 +20,9 @@ namespace Gameplay::Networking {
 using Vellumtide::LifetimeManagement::LifetimeBehaviour;
 VELLUMTIDE_LIFETIME_TYPE(NetworkingController, LifetimeBehaviour);
 
-NetworkingController* NetworkingController::instance_ = nullptr;
-bool NetworkingController::needsInstance_ = true;
-
-struct NetworkingControllerStatics {
-  static void Reset() {
-    NetworkingController::instance_ = nullptr;
-    NetworkingController::needsInstance_ = true;
-  }
-  static void OnLoad() { Engine::Runtime::AddShutdownHook(Reset); }
-};
-ENGINE_ON_LOAD(NetworkingControllerStatics::OnLoad);
-
 namespace {
+using Single = Vellumtide::LifetimeManagement::SingleObject<NetworkingController>;
+
 struct ScopedSubscription {
   Engine::Ref<NetworkingController> owner;
   std::uint64_t token;
@@ -44,18 +35,11 @@ struct ScopedSubscription {
 NetworkingController::NetworkingController() : defaultWaitTime(10.0f), lobby_{"NC", true} {}
 
 NetworkingController::~NetworkingController() {
-  if (instance_ == this) {
-    instance_ = nullptr;
-    needsInstance_ = true;
-  }
+  Single::Release(this);
 }
 
 NetworkingController* NetworkingController::Instance() {
-  if (needsInstance_) {
-    instance_ = Engine::FindObjectOfType<NetworkingController>(true);
-    needsInstance_ = instance_ == nullptr;
-  }
-  return instance_;
+  return Single::Find();
 }
 
 NetworkingRoom* NetworkingController::room() const {
@@ -64,14 +48,7 @@ NetworkingRoom* NetworkingController::room() const {
 
 void NetworkingController::Construct() {
   LifetimeBehaviour::Construct();
-  if (instance_ != nullptr && instance_ != this) {
-    Engine::Object::Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  needsInstance_ = false;
-  isInstance_ = true;
-  Engine::DontDestroyOnLoad(gameObject());
+  isInstance_ = Single::Claim(this);
 }
 
 void NetworkingController::Initialize() {

@@ -86,10 +86,6 @@ class NetworkingController final : public Vellumtide::LifetimeManagement::Lifeti
   void OnJoinRandomFailed(std::int16_t code, const std::string& message);
   void OnLeftRoom();
 
-  friend struct NetworkingControllerStatics;
-  static NetworkingController* instance_;
-  static bool needsInstance_;
-
   LobbyDescriptor lobby_;
   std::string randomRoomName_;
   Engine::RoutineHandle mainLoopRoutine;

@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Screen.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/framework/lifetime/SingleObject.h"
 #include "src/framework/time/TimeManager.h"
 
 namespace Packages::UIController {
@@ -17,12 +18,9 @@ Engine::Event<ScreenManager*> ScreenManager::OrientationChanged;
 
 namespace {
 
-bool _needsInstance = true;
-ScreenManager* _instance = nullptr;
+using Single = Vellumtide::LifetimeManagement::SingleObject<ScreenManager>;
 
 void ResetStatics() {
-  _needsInstance = true;
-  _instance = nullptr;
   ScreenManager::OrientationChanged.Clear();
 }
 void OnLoad() {
@@ -34,33 +32,18 @@ ENGINE_ON_LOAD(OnLoad);
 
 ScreenManager::ScreenManager() = default;
 ScreenManager::~ScreenManager() {
-  if (_instance == this) _instance = nullptr;
+  Single::Release(this);
 }
 
 ScreenManager* ScreenManager::Instance() {
-  if (_needsInstance) {
-    _needsInstance = false;
-    if (_instance == nullptr) {
-      if (ScreenManager* found = Engine::FindObjectOfType<ScreenManager>(true)) {
-        _instance = found;
-      } else {
-        auto* go = Engine::GameObject::Create("ScreenManager");
-        go->AddComponent<ScreenManager>();  // wakes at once and becomes the instance
-      }
-    }
-  }
-  return _instance;
+  // Once destroyed, the next request finds or creates one again: without a manager every panel
+  // would take every orientation as valid.
+  return Single::FindOrCreate("ScreenManager");
 }
 
 void ScreenManager::Construct() {
   LifetimeBehaviour::Construct();
-  if (_instance != nullptr && _instance != this) {
-    Engine::Object::Destroy(gameObject());
-    return;
-  }
-  _needsInstance = false;
-  Engine::DontDestroyOnLoad(gameObject());
-  _instance = this;
+  if (!Single::Claim(this)) return;
   OnUpdate();
   Vellumtide::TimeManagement::UpdatableExtensions::EnableUpdates(this);
   registered_ = true;
@@ -70,7 +53,7 @@ void ScreenManager::Destroy() {
   LifetimeBehaviour::Destroy();
   if (registered_) Vellumtide::TimeManagement::UpdatableExtensions::DisableUpdates(this);
   registered_ = false;
-  if (_instance == this) _instance = nullptr;
+  Single::Release(this);
 }
 
 void ScreenManager::OnUpdate() {

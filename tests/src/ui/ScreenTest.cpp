@@ -75,6 +75,30 @@ TEST_F(UITest, SecondManagerDestroysItsOwnObjectAndTheFirstSurvivesLoads) {
   EXPECT_NE(Engine::GameObject::Find("ScreenManager"), nullptr);
 }
 
+// Panels ask the manager for the orientation; without one they take every orientation as
+// valid. A destroyed manager must therefore be found or created again on the next request.
+TEST_F(UITest, ADestroyedManagerIsCreatedAgainAndPanelsKeepCheckingTheOrientation) {
+  ScreenManager* first = ScreenManager::Instance();
+  const int firstId = first->GetInstanceID();
+  Engine::Object::Destroy(first->gameObject());
+  Step(1);
+
+  UIPanel* wide = MakePanel(MakeCanvas(), "Wide");
+  wide->orientationMask = ScreenOrientationMask::Horizontal;
+  EXPECT_FALSE(wide->IsOrientationValid());  // portrait screen
+  ScreenManager* again = ScreenManager::Instance();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->GetInstanceID(), firstId);
+  EXPECT_EQ(again->gameObject()->name(), "ScreenManager");
+  EXPECT_EQ(again->screenOrientationMask, ScreenOrientationMask::Vertical);
+  EXPECT_EQ(Engine::FindObjectsOfType<ScreenManager>(true).size(), 1u);
+
+  // And it keeps following the screen.
+  Engine::Screen::SetSizeFromPlatform(1920, 1080);
+  Step(1);
+  EXPECT_TRUE(wide->IsOrientationValid());
+}
+
 struct ScaleCase {
   const char* name;
   int width, height;
