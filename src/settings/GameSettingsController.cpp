@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Application.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/framework/lifetime/SingleObject.h"
 #include "src/networking/Network.h"
 #include "src/settings/SaveManager.h"
 
@@ -17,17 +18,9 @@ namespace SaveManagement {
 using Vellumtide::LifetimeManagement::LifetimeBehaviour;
 VELLUMTIDE_LIFETIME_TYPE(GameSettingsController, LifetimeBehaviour);
 
-GameSettingsController* GameSettingsController::_instance = nullptr;
-bool GameSettingsController::_needsInstance = true;
-
 namespace {
 
-void ResetStatics();
-
-void OnLoad() {
-  Engine::Runtime::AddShutdownHook(ResetStatics);
-}
-ENGINE_ON_LOAD(OnLoad);
+using Single = Vellumtide::LifetimeManagement::SingleObject<GameSettingsController>;
 
 // Cuts a name to the byte limit without splitting a UTF-8 sequence.
 std::string BoundNickname(std::string name) {
@@ -40,58 +33,28 @@ std::string BoundNickname(std::string name) {
 
 }  // namespace
 
-// Statics of this class must start fresh when the engine loads again (tests load it many times).
-struct GameSettingsStatics {
-  static void Reset() {
-    GameSettingsController::_instance = nullptr;
-    GameSettingsController::_needsInstance = true;
-  }
-};
-
-namespace {
-void ResetStatics() {
-  GameSettingsStatics::Reset();
-}
-}  // namespace
-
 GameSettingsController::GameSettingsController()
     // Enough players for every impostor count the room parameter allows (1 to 3).
     : minPlayersList{{1, 4}, {2, 7}, {3, 9}} {}
 
 GameSettingsController::~GameSettingsController() {
-  if (_instance == this) {
-    _instance = nullptr;
-    _needsInstance = true;
-  }
+  Single::Release(this);
 }
 
 GameSettingsController* GameSettingsController::Instance() {
-  if (_needsInstance) {
-    _instance = Engine::FindObjectOfType<GameSettingsController>(true);
-    _needsInstance = _instance == nullptr;
-  }
-  return _instance;
+  return Single::Find();
 }
 
 void GameSettingsController::Construct() {
   LifetimeBehaviour::Construct();
-  if (_instance != nullptr && _instance != this) {
-    Engine::Object::Destroy(gameObject());
-    return;
-  }
-  _instance = this;
-  _needsInstance = false;
+  if (!Single::Claim(this)) return;
   Engine::Application::set_targetFrameRate(kTargetFrameRate);
-  Engine::DontDestroyOnLoad(gameObject());
   SaveManager::Load<SaveData>(*this);
 }
 
 void GameSettingsController::Destroy() {
   LifetimeBehaviour::Destroy();
-  if (_instance == this) {
-    _instance = nullptr;
-    _needsInstance = true;
-  }
+  Single::Release(this);
 }
 
 const std::string& GameSettingsController::Nickname() const {
@@ -164,7 +127,11 @@ void GameSettingsController::Load(SaveData data) {
   saveData.nickname = BoundNickname(saveData.nickname);
   saveData.musicVolume = 0.0f;
   saveData.sfxVolume = 0.0f;
-  if (saveData.nickname.empty()) ApplyDefaults();
+  if (saveData.nickname.empty()) {
+    ApplyDefaults();
+  } else {
+    ReplaceInvalidFields();
+  }
   // The connection uses the stored name, so the service learns it as soon as it is known.
   Gameplay::Networking::Network::SetNickname(saveData.nickname);
   Changed.Invoke(this);
@@ -175,6 +142,34 @@ void GameSettingsController::ApplyDefaults() {
   saveData.languageCode = static_cast<std::uint8_t>(Engine::Platform::systemLanguage());
   saveData.maxPlayers = kDefaultMaxPlayers;
   saveData.impostorsCount = kDefaultImpostorsCount;
+}
+
+namespace {
+void WarnDefault(const char* key, int value, int fallback, const GameSettingsController* context) {
+  Engine::Debug::LogWarning(std::string("Settings: \"") + key + "\" is missing or invalid (" + std::to_string(value) +
+                                "); the default " + std::to_string(fallback) + " is used",
+                            context);
+}
+}  // namespace
+
+void GameSettingsController::ReplaceInvalidFields() {
+  if (saveData.languageCode >= Engine::kSystemLanguageCount) {
+    const auto device = static_cast<std::uint8_t>(Engine::Platform::systemLanguage());
+    WarnDefault("languageCode", saveData.languageCode, device, this);
+    saveData.languageCode = device;
+  }
+  bool knownCount = false;
+  for (const MinPlayersPerImpostorsCount& entry : minPlayersList) {
+    knownCount = knownCount || entry.impostorsCount == saveData.impostorsCount;
+  }
+  if (!knownCount) {
+    WarnDefault("impostorsCount", saveData.impostorsCount, kDefaultImpostorsCount, this);
+    saveData.impostorsCount = kDefaultImpostorsCount;
+  }
+  if (saveData.maxPlayers < kMinMaxPlayers || saveData.maxPlayers > kMaxMaxPlayers) {
+    WarnDefault("maxPlayers", saveData.maxPlayers, kDefaultMaxPlayers, this);
+    saveData.maxPlayers = kDefaultMaxPlayers;
+  }
 }
 
 void GameSettingsController::Commit() {
@@ -193,10 +188,14 @@ std::string SaveCodec<GameSettingsSaveData>::Encode(const GameSettingsSaveData& 
 }
 
 namespace {
-// A missing key leaves the field empty; a present one must be a whole number 0-255.
+// A missing key reads as kMissingByte (the field then takes its default when the record is
+// applied); a present one must be a whole number 0-255.
 bool ReadByte(const nlohmann::json& json, const char* key, std::uint8_t& out, std::string& error) {
   auto found = json.find(key);
-  if (found == json.end() || found->is_null()) return true;
+  if (found == json.end() || found->is_null()) {
+    out = GameSettingsController::kMissingByte;
+    return true;
+  }
   if (!found->is_number_integer() || found->get<long long>() < 0 || found->get<long long>() > 255) {
     error = std::string("\"") + key + "\" is not a number from 0 to 255";
     return false;

@@ -37,6 +37,11 @@ class GameSettingsController final : public Vellumtide::LifetimeManagement::Life
   static constexpr int kTargetFrameRate = 60;
   static constexpr std::uint8_t kDefaultMaxPlayers = 10;
   static constexpr std::uint8_t kDefaultImpostorsCount = 1;
+  // The room sizes a host may pick (the menu's counter offers these).
+  static constexpr std::uint8_t kMinMaxPlayers = 4;
+  static constexpr std::uint8_t kMaxMaxPlayers = 10;
+  // What a key missing from the file reads as: outside every field's range, so it takes its default.
+  static constexpr std::uint8_t kMissingByte = 255;
   // The service refuses longer names; longer ones are cut at a character boundary.
   static constexpr std::size_t kMaxNicknameBytes = 32;
 
@@ -79,11 +84,10 @@ class GameSettingsController final : public Vellumtide::LifetimeManagement::Life
 
  private:
   void ApplyDefaults();
+  // A file written by hand or by an older version may hold values the game cannot use; each
+  // such field takes its default (logged). The file is left as it is until the next save.
+  void ReplaceInvalidFields();
   void Commit();
-
-  friend struct GameSettingsStatics;
-  static GameSettingsController* _instance;
-  static bool _needsInstance;
 
   SaveData saveData;
 };

@@ -137,7 +137,8 @@ TEST_F(GameSettingsTest, LoadingFromFile) {
        "", 0, 0, 0, false},
       {"null nickname is a first run", R"({"nickname":null,"languageCode":3,"maxPlayers":6,"impostorsCount":2})", true,
        "", 0, 0, 0, false},
-      {"volumes in the file are ignored", R"({"nickname":"Q","maxPlayers":8,"musicVolume":0.7})", false, "Q", 0, 8, 0,
+      // The missing language and impostor count take their defaults (the device's language, one).
+      {"volumes in the file are ignored", R"({"nickname":"Q","maxPlayers":8,"musicVolume":0.7})", false, "Q", 15, 8, 1,
        false},
       {"broken JSON", R"({"nickname":"Zed","languageCode":)", true, "", 0, 0, 0, true},
       {"not an object", R"([1,2,3])", true, "", 0, 0, 0, true},
@@ -176,6 +177,101 @@ TEST_F(GameSettingsTest, LoadingFromFile) {
     }
   }
 }
+
+// A partial or hand-edited file: each field the game cannot use takes its default with a
+// warning; the rest is kept and the file stays as it is until the player changes a setting.
+struct BadFieldCase {
+  const char* name;
+  const char* text;
+  int language, maxPlayers, impostors;
+  std::vector<std::string> replaced;  // keys warned about
+};
+void PrintTo(const BadFieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadSettingsFields : public GameSettingsTest, public ::testing::WithParamInterface<BadFieldCase> {};
+
+TEST_P(BadSettingsFields, TakeTheirDefaultsWithAWarning) {
+  const BadFieldCase& bc = GetParam();
+  WriteFile(bc.text);
+  GameSettingsController* c = Create();
+  EXPECT_EQ(c->Nickname(), "Zed");
+  EXPECT_EQ(static_cast<int>(c->ChatLanguage()), bc.language);
+  EXPECT_EQ(c->MaxPlayers(), bc.maxPlayers);
+  EXPECT_EQ(c->ImpostorsCount(), bc.impostors);
+  EXPECT_NO_THROW(c->GetMinPlayersCount());
+  EXPECT_EQ(log.Count(Engine::LogType::Warning, "Settings: "), static_cast<int>(bc.replaced.size()));
+  for (const std::string& key : bc.replaced) {
+    EXPECT_EQ(log.Count(Engine::LogType::Warning, "\"" + key + "\" is missing or invalid"), 1) << key;
+  }
+  EXPECT_EQ(log.Count(Engine::LogType::Error), 0);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(ReadAll(FilePath()), bc.text);  // not rewritten until a setting changes
+  c->SetNickname("Zoe");
+  nlohmann::json json = nlohmann::json::parse(ReadAll(FilePath()));
+  EXPECT_EQ(json["languageCode"], bc.language);
+  EXPECT_EQ(json["maxPlayers"], bc.maxPlayers);
+  EXPECT_EQ(json["impostorsCount"], bc.impostors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSettingsFields,
+    ::testing::Values(
+        BadFieldCase{"NoImpostors",
+                     R"({"nickname":"Zed","languageCode":3,"maxPlayers":6,"impostorsCount":0})",
+                     3,
+                     6,
+                     1,
+                     {"impostorsCount"}},
+        BadFieldCase{"NineImpostors",
+                     R"({"nickname":"Zed","languageCode":3,"maxPlayers":6,"impostorsCount":9})",
+                     3,
+                     6,
+                     1,
+                     {"impostorsCount"}},
+        BadFieldCase{"TwoHundredFiftyFivePlayers",
+                     R"({"nickname":"Zed","languageCode":3,"maxPlayers":255,"impostorsCount":2})",
+                     3,
+                     10,
+                     2,
+                     {"maxPlayers"}},
+        BadFieldCase{"RoomBelowTheOfferedSizes",
+                     R"({"nickname":"Zed","languageCode":3,"maxPlayers":2,"impostorsCount":1})",
+                     3,
+                     10,
+                     1,
+                     {"maxPlayers"}},
+        BadFieldCase{"RoomAboveTheOfferedSizes",
+                     R"({"nickname":"Zed","languageCode":3,"maxPlayers":11,"impostorsCount":1})",
+                     3,
+                     10,
+                     1,
+                     {"maxPlayers"}},
+        BadFieldCase{"UnknownLanguage",
+                     R"({"nickname":"Zed","languageCode":200,"maxPlayers":6,"impostorsCount":2})",
+                     15,
+                     6,
+                     2,
+                     {"languageCode"}},
+        BadFieldCase{
+            "OnlyTheNickname", R"({"nickname":"Zed"})", 15, 10, 1, {"languageCode", "maxPlayers", "impostorsCount"}},
+        BadFieldCase{"NullFields",
+                     R"({"nickname":"Zed","languageCode":null,"maxPlayers":null,"impostorsCount":null})",
+                     15,
+                     10,
+                     1,
+                     {"languageCode", "maxPlayers", "impostorsCount"}},
+        BadFieldCase{
+            "EdgesAreKept", R"({"nickname":"Zed","languageCode":42,"maxPlayers":4,"impostorsCount":1})", 42, 4, 1, {}},
+        BadFieldCase{"LargestRoomWithMostImpostorsIsKept",
+                     R"({"nickname":"Zed","languageCode":0,"maxPlayers":10,"impostorsCount":3})",
+                     0,
+                     10,
+                     3,
+                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSettingsTest, ASavedRecordLoadsBackInANewRun) {
   GameSettingsController* c = Create();
