@@ -1,5 +1,6 @@
 // The local player's brain, input controller and camera rig.
 #include <cmath>
+#include <functional>
 
 #include "CharactersTest.h"
 #include "engine/core/GameObject.h"
@@ -161,6 +162,71 @@ TEST_F(PlayerControlTest, SpectatorDeactivatorsHoldTheCameraOff) {
   spectator->RemoveDeactivator(other);
   EXPECT_TRUE(camera->activeSelf());
 }
+
+// A deactivator destroyed without being removed lets go of the camera by itself.
+struct GoneDeactivatorCase {
+  const char* name;
+  // Runs on the spectator with two objects it may use as deactivators; returns after the steps.
+  using Steps = std::function<void(int)>;
+  std::function<void(const Steps& step, Spectator*, Engine::GameObject*, Engine::GameObject*)> run;
+  bool cameraOn;
+  std::size_t deactivators;
+};
+void PrintTo(const GoneDeactivatorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GoneDeactivator : public PlayerControlTest, public ::testing::WithParamInterface<GoneDeactivatorCase> {};
+
+TEST_P(GoneDeactivator, NeverHoldsTheCameraOff) {
+  Spawn();
+  Engine::GameObject* camera = spectator->Camera()->gameObject();
+  Engine::GameObject* screen = Engine::GameObject::Create("Customize");
+  Engine::GameObject* other = Engine::GameObject::Create("Other");
+  GetParam().run([](int frames) { Step(frames); }, spectator, screen, other);
+  EXPECT_EQ(camera->activeSelf(), GetParam().cameraOn);
+  EXPECT_EQ(spectator->DeactivatorsCount(), GetParam().deactivators);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoneDeactivator,
+                         ::testing::Values(GoneDeactivatorCase{"TheOnlyOneDestroyed",
+                                                               [](const GoneDeactivatorCase::Steps& step, Spectator* s,
+                                                                  Engine::GameObject* a, Engine::GameObject*) {
+                                                                 s->AddDeactivator(a);
+                                                                 Engine::Object::Destroy(a);
+                                                                 step(2);
+                                                               },
+                                                               true, 0},
+                                           GoneDeactivatorCase{"OneOfTwoDestroyedKeepsTheOtherHolding",
+                                                               [](const GoneDeactivatorCase::Steps& step, Spectator* s,
+                                                                  Engine::GameObject* a, Engine::GameObject* b) {
+                                                                 s->AddDeactivator(a);
+                                                                 s->AddDeactivator(b);
+                                                                 Engine::Object::Destroy(a);
+                                                                 step(2);
+                                                               },
+                                                               false, 1},
+                                           GoneDeactivatorCase{"OneDestroyedThenTheOtherRemoved",
+                                                               [](const GoneDeactivatorCase::Steps& step, Spectator* s,
+                                                                  Engine::GameObject* a, Engine::GameObject* b) {
+                                                                 s->AddDeactivator(a);
+                                                                 s->AddDeactivator(b);
+                                                                 Engine::Object::Destroy(a);
+                                                                 step(2);
+                                                                 s->RemoveDeactivator(b);
+                                                               },
+                                                               true, 0},
+                                           GoneDeactivatorCase{"DestroyedAtOnceThenAnotherAddedAndRemoved",
+                                                               [](const GoneDeactivatorCase::Steps&, Spectator* s,
+                                                                  Engine::GameObject* a, Engine::GameObject* b) {
+                                                                 s->AddDeactivator(a);
+                                                                 Engine::Object::DestroyImmediate(a);
+                                                                 s->AddDeactivator(
+                                                                     b);  // the new one is the first that counts
+                                                                 s->RemoveDeactivator(b);
+                                                               },
+                                                               true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerControlTest, JoystickUpWalksAwayFromTheCameraAlongTheFloor) {
   Spawn();
