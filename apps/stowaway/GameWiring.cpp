@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ClientStartup.h"
+#include "src/bots/BotDriver.h"
+#include "src/bots/BotFlags.h"
 #include "src/match/MatchLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
@@ -23,6 +25,7 @@ Gameplay::MatchLaunchOptions g_match;
 Engine::PlatformOptions g_platform;
 bool g_demo = false;
 std::unique_ptr<Gameplay::Networking::ClientLauncher> g_launcher;
+Gameplay::Bots::BotScript g_bot;
 
 }  // namespace
 
@@ -41,16 +44,25 @@ void RegisterGameFlags() {
   RegisterValueFlag("--map", "build the ship from this map file instead of the built-in one");
   RegisterValueFlag("--start-at", "as master, start the match once N players are in the lobby");
   RegisterValueFlag("--room-param", "NAME=VALUE: set a room parameter (by class name) on a created room; repeatable");
+  RegisterValueFlag(Gameplay::Bots::kBotGotoFlag,
+                    "a test bot walks the local player to these places, PLACE[,PLACE...]");
+  RegisterValueFlag(Gameplay::Bots::kBotScriptFlag,
+                    "a test bot plays this script (goto, use, press, hold, wait, say, quit)");
 }
 
 bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
   g_launch = {};
   g_match = {};
   g_platform = {};
+  g_bot = {};
   g_demo = false;
   for (const auto& [flag, value] : options.extra) {
     if (flag == "--demo") {
       g_demo = true;
+      continue;
+    }
+    if (Gameplay::Bots::ApplyBotFlag(flag, value, g_bot, error)) {
+      if (!error.empty()) return false;
       continue;
     }
     if (flag == "--map") {
@@ -112,6 +124,8 @@ bool StartGame() {
     Engine::DontDestroyOnLoad(holder);
     holder->AddComponent<Gameplay::MatchLauncher>()->options = g_match;
   }
+  // Before the game's objects, so it is there when the first ship is.
+  if (!g_bot.commands.empty()) Gameplay::Bots::StartBot(std::move(g_bot));
   return Gameplay::EnterGame() != nullptr;
 }
 

@@ -80,9 +80,9 @@ bool NavGraph::ShortestPath(std::size_t from, std::size_t to, std::vector<std::s
 }
 
 bool NavGraph::PathBetween(const Engine::Vector2& from, const Engine::Vector2& to, std::vector<Engine::Vector2>& out,
-                           const ClearLine& clear) const {
+                           const ClearLine& clear, bool shortcuts) const {
   out.clear();
-  if (clear && clear(from, to)) {
+  if (shortcuts && clear && clear(from, to)) {
     out.push_back(to);
     return true;
   }
@@ -94,7 +94,7 @@ bool NavGraph::PathBetween(const Engine::Vector2& from, const Engine::Vector2& t
   // Head straight for the farthest waypoint of the route in plain view, so a walker standing
   // between two waypoints does not first turn back to the nearer one.
   std::size_t first = 0;
-  if (clear) {
+  if (clear && shortcuts) {
     for (std::size_t i = route.size(); i-- > 1;)
       if (clear(from, points_[route[i]])) {
         first = i;
@@ -103,7 +103,7 @@ bool NavGraph::PathBetween(const Engine::Vector2& from, const Engine::Vector2& t
   }
   for (std::size_t i = first; i < route.size(); ++i) out.push_back(points_[route[i]]);
   // Likewise leave the route at the first waypoint from which the goal is in plain view.
-  if (clear) {
+  if (clear && shortcuts) {
     for (std::size_t i = 0; i < out.size(); ++i)
       if (clear(out[i], to)) {
         out.resize(i + 1);

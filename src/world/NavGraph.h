@@ -39,8 +39,9 @@ class NavGraph {
   // Deck points from `from` to `to`: the nearest waypoint of each end and the route between,
   // ending at `to` itself. Waypoints the walker has already passed are skipped: the first point
   // is the farthest waypoint along the route that `clear` lets the walker head for directly.
+  // With `shortcuts` false the route is kept whole (a walker that got stuck on a shortcut).
   bool PathBetween(const Engine::Vector2& from, const Engine::Vector2& to, std::vector<Engine::Vector2>& out,
-                   const ClearLine& clear = {}) const;
+                   const ClearLine& clear = {}, bool shortcuts = true) const;
 
  private:
   std::vector<std::string> ids_;

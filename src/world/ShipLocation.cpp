@@ -76,10 +76,18 @@ ClearLine PhysicsClearLine(float halfWidth) {
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     if (length < 1e-4f) return true;
     const Engine::Vector3 direction(d.x / length, 0.0f, d.y / length);
-    const Engine::Vector3 side(-direction.z * halfWidth, 0.0f, direction.x * halfWidth);
+    const Engine::Vector3 side(-direction.z, 0.0f, direction.x);
     for (float height : {0.3f, 1.0f}) {
+      const Engine::Vector3 centre = OnDeck(from, height);
       for (float k : {-1.0f, 0.0f, 1.0f}) {
-        const Engine::Vector3 origin = OnDeck(from, height) + side * k;
+        // A side ray must not start inside a wall the walker leans on (a ray starting inside a
+        // box passes through it): it starts where the free space beside the walker ends.
+        float offset = halfWidth;
+        Engine::RaycastHit hit;
+        if (k != 0.0f && Engine::Physics::Raycast(centre, side * k, hit, halfWidth, kWalkBlockingMask,
+                                                  Engine::QueryTriggerInteraction::Ignore))
+          offset = std::max(0.0f, hit.distance - 0.01f);
+        const Engine::Vector3 origin = centre + side * (k * offset);
         if (Engine::Physics::Raycast(origin, direction, length, kWalkBlockingMask,
                                      Engine::QueryTriggerInteraction::Ignore))
           return false;

@@ -42,8 +42,9 @@ class ShipLocation final : public Vellumtide::LifetimeManagement::LifetimeBehavi
 };
 
 // A walk is clear when rays at knee and chest height, down the middle and along both sides of a
-// walker of `halfWidth`, meet no wall, door or station body.
-ClearLine PhysicsClearLine(float halfWidth = 0.3f);
+// walker of `halfWidth` (the character's capsule is 0.35 m; a margin keeps it off corners), meet
+// no wall, door or station body.
+ClearLine PhysicsClearLine(float halfWidth = 0.45f);
 
 // The map chosen for the next "Game" scene (--map), or null: the scene then builds the ship the
 // game ships with (content/maps).

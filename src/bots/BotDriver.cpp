@@ -1,0 +1,282 @@
+#include "src/bots/BotDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "src/characters/Brain.h"
+#include "src/characters/Character.h"
+#include "src/characters/InputPlayer.h"
+#include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/lifetime/LifetimeType.h"
+#include "src/framework/time/TimeManager.h"
+#include "src/hud/JoystickAbility.h"
+#include "src/hud/VirtualInput.h"
+#include "src/world/ShipLocation.h"
+
+namespace Gameplay::Bots {
+
+using Gameplay::Player::Brain;
+using Gameplay::UI::JoystickAbility;
+using GameWorld::Interactable::ShipLocation;
+using Vellumtide::LifetimeManagement::ILifetimePerceiver;
+using Vellumtide::LifetimeManagement::Lifetime;
+using Vellumtide::LifetimeManagement::LifetimeBehaviour;
+using Vellumtide::TimeManagement::UpdatableExtensions::DisableUpdates;
+using Vellumtide::TimeManagement::UpdatableExtensions::EnableUpdates;
+
+VELLUMTIDE_LIFETIME_TYPE(BotDriver, LifetimeBehaviour, ILifetimePerceiver<JoystickAbility>);
+
+namespace {
+
+Engine::Vector2 Flat(const Engine::Vector3& p) {
+  return {p.x, p.z};
+}
+
+float Length(const Engine::Vector2& v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// The local character when the bot can play: a ship to walk on and a body to walk with.
+GameWorld::Characters::Character* LocalBody() {
+  Brain* brain = Lifetime::GetCached<Brain>();
+  return brain != nullptr ? brain->Body() : nullptr;
+}
+
+const Engine::Transform* ControllerCamera() {
+  Brain* brain = Lifetime::GetCached<Brain>();
+  if (brain == nullptr) return nullptr;
+  auto* input = brain->GetAbility<Gameplay::Player::InputPlayer>();
+  return input != nullptr ? input->camera : nullptr;
+}
+
+}  // namespace
+
+BotDriver::~BotDriver() = default;
+
+void BotDriver::Initialize() {
+  LifetimeBehaviour::Initialize();
+  clear_ = GameWorld::Interactable::PhysicsClearLine();
+  path_.reserve(64);
+  EnableUpdates(this);
+}
+
+void BotDriver::Dispose() {
+  LifetimeBehaviour::Dispose();
+  DisableUpdates(this);
+  HoldSticks(false);
+}
+
+void BotDriver::Play(BotScript script) {
+  script_ = std::move(script);
+  next_ = 0;
+  busy_ = false;
+  announcedDone_ = false;
+}
+
+void BotDriver::OnInitialized(JoystickAbility* stick) {
+  sticks_.push_back(stick);
+  if (holdingSticks_) stick->AddDeactivator(this);
+}
+
+void BotDriver::OnDisposed(JoystickAbility* stick) {
+  sticks_.erase(std::remove(sticks_.begin(), sticks_.end(), stick), sticks_.end());
+}
+
+void BotDriver::HoldSticks(bool hold) {
+  if (hold == holdingSticks_) return;
+  holdingSticks_ = hold;
+  for (JoystickAbility* stick : sticks_) {
+    if (hold) {
+      stick->AddDeactivator(this);
+    } else {
+      stick->RemoveDeactivator(this);
+    }
+  }
+}
+
+Engine::Vector2 BotDriver::StickFor(const Engine::Vector3& direction, const Engine::Transform* camera,
+                                    const Engine::Vector3& up) {
+  if (camera == nullptr) return {direction.x, direction.z};
+  // The controller turns stick (x, y) into R * camera(x, 0, y), with R taking the camera's up
+  // onto the body's: a linear map of the stick. Solve it for the wanted direction on the deck.
+  const Engine::Quaternion level = Engine::Quat::FromToRotation(camera->up(), up);
+  const Engine::Vector3 a = Engine::Quat::Rotate(level, camera->TransformDirection(Engine::Vector3(1, 0, 0)));
+  const Engine::Vector3 b = Engine::Quat::Rotate(level, camera->TransformDirection(Engine::Vector3(0, 0, 1)));
+  const float det = a.x * b.z - b.x * a.z;
+  if (std::fabs(det) < 1e-4f) return {direction.x, direction.z};
+  Engine::Vector2 stick((direction.x * b.z - b.x * direction.z) / det, (a.x * direction.z - direction.x * a.z) / det);
+  const float length = Length(stick);
+  if (length > 1.0f) stick /= length;
+  return stick;
+}
+
+void BotDriver::Steer(const Engine::Vector3& direction) {
+  GameWorld::Characters::Character* body = LocalBody();
+  Brain* brain = Lifetime::GetCached<Brain>();
+  const Engine::Vector3 up = brain != nullptr ? brain->transform()->up() : Engine::Vector3(0, 1, 0);
+  const Engine::Vector2 stick = body != nullptr ? StickFor(direction, ControllerCamera(), up) : Engine::Vector2(0.0f);
+  UniversalInputManager::SetAxis("Horizontal", stick.x);
+  UniversalInputManager::SetAxis("Vertical", stick.y);
+  steering_ = stick.x != 0.0f || stick.y != 0.0f;
+}
+
+void BotDriver::Finish(const std::string& line, bool error) {
+  if (error) {
+    Engine::Debug::LogError(line, this);
+  } else {
+    Engine::Debug::Log(line, this);
+  }
+  busy_ = false;
+}
+
+bool BotDriver::Replan(const Engine::Vector2& from) {
+  const ShipLocation* ship = Lifetime::GetCached<ShipLocation>();
+  if (ship == nullptr) return false;
+  pathIndex_ = 0;
+  sinceProgress_ = 0.0f;
+  // After a stall the shortcut that caused it is not taken again: the graph's own route.
+  if (!ship->Graph().PathBetween(from, goal_, path_, clear_, replans_ == 0) || path_.empty()) return false;
+  bestDistance_ = Length(path_[0] - from);
+  return true;
+}
+
+bool BotDriver::StartCommand() {
+  current_ = script_.commands[next_++];
+  busy_ = true;
+  switch (current_.kind) {
+    case BotCommandKind::Goto: {
+      const ShipLocation* ship = Lifetime::GetCached<ShipLocation>();
+      GameWorld::Characters::Character* body = LocalBody();
+      const auto place = ship != nullptr && ship->Map() != nullptr
+                             ? GameWorld::Interactable::ResolvePlace(*ship->Map(), ship->Graph(), current_.text)
+                             : std::nullopt;
+      if (!place) {
+        Finish("Bot cannot find " + current_.text, true);
+        return true;
+      }
+      goal_ = place->point;
+      replans_ = 0;
+      if (body == nullptr || !Replan(Flat(body->transform()->position()))) {
+        Finish("Bot cannot reach " + current_.text, true);
+        return true;
+      }
+      HoldSticks(true);
+      return true;
+    }
+    case BotCommandKind::Press:
+      UniversalInputManager::SetButtonClick(current_.text);
+      Finish("Bot pressed " + current_.text);
+      return true;
+    case BotCommandKind::Hold:
+      UniversalInputManager::SetButtonDown(current_.text);
+      remaining_ = current_.seconds;
+      return true;
+    case BotCommandKind::Wait:
+      remaining_ = current_.seconds;
+      return true;
+    case BotCommandKind::Say:
+      Finish("Bot says " + current_.text);
+      return true;
+    case BotCommandKind::Quit:
+      Finish("Bot quits with " + std::to_string(current_.code));
+      Engine::Application::Quit(current_.code);
+      return false;
+  }
+  return true;
+}
+
+bool BotDriver::StepGoto(float dt) {
+  GameWorld::Characters::Character* body = LocalBody();
+  if (body == nullptr) return false;
+  const Engine::Vector2 at = Flat(body->transform()->position());
+  // Waypoints count as passed from a little farther than the goal, so the walk flows round them.
+  while (pathIndex_ < path_.size()) {
+    const bool last = pathIndex_ + 1 == path_.size();
+    if (Length(path_[pathIndex_] - at) > (last ? arriveRadius : passRadius)) break;
+    ++pathIndex_;
+    if (!last) bestDistance_ = Length(path_[pathIndex_] - at);
+  }
+  if (pathIndex_ >= path_.size()) {
+    Steer(Engine::Vector3(0.0f));
+    HoldSticks(false);
+    Finish("Bot reached " + current_.text);
+    return true;
+  }
+  const Engine::Vector2 toward = path_[pathIndex_] - at;
+  const float distance = Length(toward);
+  // Headway: re-plan from here when the walk stalls (a closed door, another player in the way).
+  if (distance < bestDistance_ - stuckProgress) {
+    bestDistance_ = distance;
+    sinceProgress_ = 0.0f;
+  } else if ((sinceProgress_ += dt) > stuckSeconds) {
+    if (++replans_ > maxReplans || !Replan(at)) {
+      Steer(Engine::Vector3(0.0f));
+      HoldSticks(false);
+      Finish("Bot cannot reach " + current_.text, true);
+      return true;
+    }
+    return true;
+  }
+  // Full stick on the way, easing off over the last half metre so the body stops on the spot.
+  const bool last = pathIndex_ + 1 == path_.size();
+  const float speed = last ? std::min(1.0f, std::max(0.3f, distance / 0.5f)) : 1.0f;
+  Steer(Engine::Vector3(toward.x / distance, 0.0f, toward.y / distance) * speed);
+  return true;
+}
+
+void BotDriver::OnUpdate() {
+  // Plays only on the ship with a local character; anywhere else it waits where it is.
+  if (Lifetime::GetCached<ShipLocation>() == nullptr || LocalBody() == nullptr) {
+    if (steering_) Steer(Engine::Vector3(0.0f));
+    HoldSticks(false);
+    return;
+  }
+  const float dt = Engine::Time::deltaTime();
+  if (busy_) {
+    switch (current_.kind) {
+      case BotCommandKind::Goto:
+        StepGoto(dt);
+        return;
+      case BotCommandKind::Hold:
+        if ((remaining_ -= dt) <= 0.0f) {
+          UniversalInputManager::SetButtonUp(current_.text);
+          Finish("Bot released " + current_.text);
+        }
+        return;
+      case BotCommandKind::Wait:
+        if ((remaining_ -= dt) <= 0.0f) busy_ = false;
+        return;
+      default:
+        busy_ = false;
+        return;
+    }
+  }
+  if (next_ < script_.commands.size()) {
+    StartCommand();
+    // A walk takes its first step in the frame it starts.
+    if (busy_ && current_.kind == BotCommandKind::Goto) StepGoto(0.0f);
+    return;
+  }
+  if (!announcedDone_ && !script_.commands.empty()) {
+    announcedDone_ = true;
+    Engine::Debug::Log("Bot script done", this);
+  }
+}
+
+BotDriver* StartBot(BotScript script) {
+  Engine::GameObject* object = Engine::GameObject::CreateInactive("Bot");
+  Engine::DontDestroyOnLoad(object);
+  auto* driver = object->AddComponent<BotDriver>();
+  driver->Play(std::move(script));
+  object->SetActive(true);
+  return driver;
+}
+
+}  // namespace Gameplay::Bots

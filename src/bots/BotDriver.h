@@ -1,0 +1,92 @@
+#pragma once
+// A brain for tests: plays a bot script with the local character through the virtual input
+// layer, the way a player's stick and buttons do. It walks by steering the "Horizontal" and
+// "Vertical" axes along the ship's navigation graph (undoing the camera-relative mapping of the
+// player controller) and presses virtual buttons. It holds the on-screen stick while it walks,
+// as a finger would, so the stick's own writes do not fight it.
+//
+// Log lines (stable, for scripts): "Bot reached NAME", "Bot pressed NAME", "Bot says TEXT",
+// "Bot script done"; errors "Bot cannot find NAME", "Bot cannot reach NAME".
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "src/bots/BotScript.h"
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/framework/lifetime/LifetimeBehaviour.h"
+#include "src/framework/time/IUpdatable.h"
+#include "src/world/NavGraph.h"
+
+namespace Gameplay::UI {
+class JoystickAbility;
+}
+
+namespace Gameplay::Bots {
+
+class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
+                        public Vellumtide::TimeManagement::IUpdatable,
+                        public Vellumtide::LifetimeManagement::ILifetimePerceiver<Gameplay::UI::JoystickAbility> {
+ public:
+  ~BotDriver() override;
+
+  // Replaces the script; it starts once a ship and a local character exist.
+  void Play(BotScript script);
+  bool Done() const { return next_ >= script_.commands.size() && !busy_; }
+  // Index of the command being played (commands count when it is done).
+  std::size_t Current() const { return next_; }
+
+  // How close counts as there: the end of a walk, and a waypoint passed on the way.
+  float arriveRadius = 0.2f;
+  float passRadius = 0.4f;
+  // A walk that makes less than `stuckProgress` metres of headway in `stuckSeconds` re-plans;
+  // after `maxReplans` it gives up.
+  float stuckSeconds = 2.0f;
+  float stuckProgress = 0.2f;
+  int maxReplans = 3;
+
+  void OnInitialized(Gameplay::UI::JoystickAbility* stick) override;
+  void OnDisposed(Gameplay::UI::JoystickAbility* stick) override;
+
+  // The stick values that walk a body whose controller maps stick (x, y) through `camera` toward
+  // the world direction `direction` (horizontal, length at most 1). Without a camera the stick
+  // maps to x and z directly.
+  static Engine::Vector2 StickFor(const Engine::Vector3& direction, const Engine::Transform* camera,
+                                  const Engine::Vector3& up);
+
+ protected:
+  void Initialize() override;
+  void Dispose() override;
+  void OnUpdate() override;
+
+ private:
+  bool StartCommand();
+  bool StepGoto(float dt);
+  bool Replan(const Engine::Vector2& from);
+  void Steer(const Engine::Vector3& direction);
+  void HoldSticks(bool hold);
+  void Finish(const std::string& line, bool error = false);
+
+  BotScript script_;
+  std::size_t next_ = 0;
+  bool busy_ = false;  // the command at next_ - 1 is still running
+  BotCommand current_;
+  float remaining_ = 0.0f;
+  // Walking.
+  std::vector<Engine::Vector2> path_;
+  std::size_t pathIndex_ = 0;
+  Engine::Vector2 goal_{0.0f};
+  float bestDistance_ = 0.0f;
+  float sinceProgress_ = 0.0f;
+  int replans_ = 0;
+  GameWorld::Interactable::ClearLine clear_;
+  // The on-screen sticks held while walking.
+  std::vector<Gameplay::UI::JoystickAbility*> sticks_;
+  bool holdingSticks_ = false;
+  bool steering_ = false;
+  bool announcedDone_ = false;
+};
+
+// Creates a bot that survives scene loads and plays `script`.
+BotDriver* StartBot(BotScript script);
+
+}  // namespace Gameplay::Bots

@@ -1,0 +1,39 @@
+#pragma once
+// What a test bot does, one command a line:
+//   goto PLACE        walk to a station (its use point), a room (id or name) or a waypoint
+//   use               press "Use" (what a player's use key does)
+//   press BUTTON      press a virtual button: Use, Report, Attack, Sabotage or any other name
+//   hold BUTTON S     hold a virtual button down for S seconds
+//   wait S            stand still for S seconds of game time
+//   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
+//   quit [CODE]       end the client with the exit code (0 by default)
+// Blank lines and lines starting with '#' are skipped.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Gameplay::Bots {
+
+enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Quit };
+
+struct BotCommand {
+  BotCommandKind kind = BotCommandKind::Wait;
+  std::string text;      // place, button name or words
+  float seconds = 0.0f;  // hold and wait
+  int code = 0;          // quit
+};
+
+struct BotScript {
+  std::vector<BotCommand> commands;
+};
+
+inline constexpr std::size_t kMaxBotCommands = 4096;
+inline constexpr std::size_t kMaxBotScriptBytes = 256 * 1024;
+
+// Parses a script; false with a message naming the line ("line 3: unknown command \"jump\"").
+bool ParseBotScript(std::string_view text, BotScript& out, std::string& error);
+// "A,B,C" as goto A, goto B, goto C appended to `out`.
+bool AppendGotos(std::string_view places, BotScript& out, std::string& error);
+
+}  // namespace Gameplay::Bots
