@@ -6,6 +6,7 @@
 
 #include "content/characters/CharacterTemplates.h"
 #include "content/hud/HudTemplate.h"
+#include "content/maps/ShipMapBuiltIn.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -39,7 +40,7 @@ class BotDriverTest : public TestSupport::EngineTest {
   void SetUp() override {
     StartEngine(kFrame);
     Step();
-    ship = BuildShip(BuiltInShipMap());
+    ship = BuildShip(Content::BuiltInShipMap());
     body =
         GameWorld::Characters::CharacterTemplate().Instantiate(Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0));
     GameWorld::Characters::SpectatorTemplate().Instantiate(body->transform());
