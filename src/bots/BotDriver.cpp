@@ -163,6 +163,7 @@ bool BotDriver::StartCommand() {
       }
       goal_ = place->point;
       replans_ = 0;
+      startFrame_ = Engine::Time::frameCount();
       if (body == nullptr || !Replan(Flat(body->transform()->position()))) {
         Finish("Bot cannot reach " + current_.text, true);
         return true;
@@ -206,7 +207,8 @@ bool BotDriver::StepGoto(float dt) {
   if (pathIndex_ >= path_.size()) {
     Steer(Engine::Vector3(0.0f));
     HoldSticks(false);
-    Finish("Bot reached " + current_.text);
+    Finish("Bot reached " + current_.text + " after " + std::to_string(Engine::Time::frameCount() - startFrame_) +
+           " frames");
     return true;
   }
   const Engine::Vector2 toward = path_[pathIndex_] - at;

@@ -5,7 +5,7 @@
 // player controller) and presses virtual buttons. It holds the on-screen stick while it walks,
 // as a finger would, so the stick's own writes do not fight it.
 //
-// Log lines (stable, for scripts): "Bot reached NAME", "Bot pressed NAME", "Bot says TEXT",
+// Log lines (stable, for scripts): "Bot reached NAME after N frames", "Bot pressed NAME", "Bot says TEXT",
 // "Bot script done"; errors "Bot cannot find NAME", "Bot cannot reach NAME".
 #include <string>
 #include <vector>
@@ -78,6 +78,7 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   float bestDistance_ = 0.0f;
   float sinceProgress_ = 0.0f;
   int replans_ = 0;
+  int startFrame_ = 0;
   GameWorld::Interactable::ClearLine clear_;
   // The on-screen sticks held while walking.
   std::vector<Gameplay::UI::JoystickAbility*> sticks_;
