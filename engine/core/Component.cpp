@@ -2,6 +2,7 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 
@@ -28,7 +29,9 @@ void Component::DestroyNow() {
                     gameObject_);
     return;
   }
+  const Ref<Component> self(this);
   Lifecycle::TearDown(this);
+  if (self.get() == nullptr) return;   // its OnDisable destroyed it already
   gameObject_->RemoveComponent(this);  // frees this
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/Transform.h"
 
@@ -58,11 +59,13 @@ Scene GameObject::scene() const {
   return Scene{sceneHandle_};
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  const Ref<Component> added(c);
   Lifecycle::ComponentAttached(c);
+  return added.get();
 }
 
 void GameObject::RemoveComponent(Component* component) {
@@ -144,9 +147,14 @@ void GameObject::DestroyNow() {
     activeSelf_ = false;
     Lifecycle::RefreshActive(this);
   }
-  // Then OnDestroy on everything that woke, parents first.
+  // Then OnDestroy on everything that woke, parents first. An OnDestroy may destroy other
+  // components of the tree, so they are walked as handles.
+  std::vector<Ref<Component>> components;
   for (GameObject* go : tree) {
-    for (std::size_t i = 0; i < go->components_.size(); ++i) Lifecycle::TearDown(go->components_[i].get());
+    for (const auto& c : go->components_) components.emplace_back(c.get());
+  }
+  for (const Ref<Component>& c : components) {
+    if (Component* alive = c.get()) Lifecycle::TearDown(alive);
   }
   // Detach and free: children are freed with their parent.
   if (transform_->parent_ != nullptr) {

@@ -41,8 +41,8 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    Attach(std::unique_ptr<Component>(std::move(owned)));
-    return raw;
+    // Null when the component's own Awake or OnEnable destroyed it, its object or an ancestor.
+    return Attach(std::unique_ptr<Component>(std::move(owned))) != nullptr ? raw : nullptr;
   }
 
   template <class T>
@@ -128,7 +128,8 @@ class GameObject final : public Object {
   bool VisitDown(bool includeInactive, const VisitFn& fn) const;
   bool VisitUp(bool includeInactive, const VisitFn& fn) const;
 
-  void Attach(std::unique_ptr<Component> component);
+  // Adds and wakes the component; returns it, or null when waking it destroyed it.
+  Component* Attach(std::unique_ptr<Component> component);
   void RemoveComponent(Component* component);  // used when a component is destroyed
 
   Transform* transform_ = nullptr;

@@ -61,79 +61,87 @@ void Lifecycle::SetActiveFlag(GameObject* go, bool value) {
 }
 
 namespace {
-// Kept lists for RefreshActive, one per nesting level (handlers may activate objects again), so
-// toggling an object every frame does not allocate. Boxed: a deeper level may grow the pool.
-struct ChangedLists {
-  std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> levels;
+// Kept lists of handles, one per nesting level (handlers may activate objects again), so toggling
+// an object every frame does not allocate. Boxed: a deeper level may grow the pool.
+template <class T>
+struct ScratchLists {
+  std::vector<std::unique_ptr<std::vector<Ref<T>>>> levels;
   std::size_t depth = 0;
 };
-ChangedLists& Changed() {
-  static auto* lists = new ChangedLists();  // never freed: objects may be destroyed at exit
+template <class T>
+ScratchLists<T>& Scratch() {
+  static auto* lists = new ScratchLists<T>();  // never freed: objects may be destroyed at exit
   return *lists;
 }
-class ChangedList {
+template <class T>
+class ScratchList {
  public:
-  ChangedList() {
-    ChangedLists& l = Changed();
-    if (l.depth == l.levels.size()) l.levels.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+  ScratchList() {
+    ScratchLists<T>& l = Scratch<T>();
+    if (l.depth == l.levels.size()) l.levels.push_back(std::make_unique<std::vector<Ref<T>>>());
     list_ = l.levels[l.depth++].get();
     list_->clear();
   }
-  ~ChangedList() {
+  ~ScratchList() {
     list_->clear();
-    --Changed().depth;
+    --Scratch<T>().depth;
   }
-  ChangedList(const ChangedList&) = delete;
-  ChangedList& operator=(const ChangedList&) = delete;
-  std::vector<Ref<GameObject>>& get() { return *list_; }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<Ref<T>>& get() { return *list_; }
 
  private:
-  std::vector<Ref<GameObject>>* list_;
+  std::vector<Ref<T>>* list_;
 };
 }  // namespace
 
+void Lifecycle::WakeAndEnable(Component* c) {
+  const Ref<Component> self(c);
+  const Ref<GameObject> owner(c->gameObject_);
+  if (!c->awakeDone_) {
+    c->awakeDone_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, [b] { b->Awake(); });
+    // Awake may have destroyed the component, its object or an ancestor.
+    c = self.get();
+    if (c == nullptr || owner.get() == nullptr) return;
+  }
+  if (c->gameObject_->activeInHierarchy_ && !c->live_ && !c->destroyed_ && c->IsComponentEnabled()) {
+    c->live_ = true;
+    c->OnComponentEnabled();
+  }
+}
+
 void Lifecycle::RefreshActive(GameObject* go) {
-  ChangedList scratch;
-  std::vector<Ref<GameObject>>& changed = scratch.get();
+  ScratchList<GameObject> changedList;
+  std::vector<Ref<GameObject>>& changed = changedList.get();
   MarkActive(go, changed);
-  // Parents before children; per component, Awake then OnEnable. Handlers may change
-  // the hierarchy again, so each object's current state decides what it is told.
+  // Parents before children; per component, Awake then OnEnable. Handlers may change the
+  // hierarchy again or destroy anything, so the components are walked as handles taken before
+  // the first call and each object's current state decides what it is told.
   for (auto& ref : changed) {
     GameObject* g = ref.get();
     if (g == nullptr) continue;
-    if (g->activeInHierarchy_) {
-      for (std::size_t i = 0; i < g->components_.size() && g->activeInHierarchy_; ++i) {
-        Component* c = g->components_[i].get();
-        if (!c->awakeDone_) {
-          c->awakeDone_ = true;
-          if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, [b] { b->Awake(); });
-        }
-        if (g->activeInHierarchy_ && !c->live_ && !c->destroyed_ && c->IsComponentEnabled()) {
-          c->live_ = true;
-          c->OnComponentEnabled();
-        }
-      }
-    } else {
-      for (std::size_t i = 0; i < g->components_.size() && !g->activeInHierarchy_; ++i) {
-        Component* c = g->components_[i].get();
-        if (c->live_) {
-          c->live_ = false;
-          c->OnComponentDisabled();
-        }
+    const bool activating = g->activeInHierarchy_;
+    ScratchList<Component> componentList;
+    std::vector<Ref<Component>>& components = componentList.get();
+    for (const auto& c : g->components_) components.emplace_back(c.get());
+    for (const Ref<Component>& cref : components) {
+      g = ref.get();
+      if (g == nullptr || g->activeInHierarchy_ != activating) break;
+      Component* c = cref.get();
+      if (c == nullptr) continue;
+      if (activating) {
+        WakeAndEnable(c);
+      } else if (c->live_) {
+        c->live_ = false;
+        c->OnComponentDisabled();
       }
     }
   }
 }
 
 void Lifecycle::ComponentAttached(Component* c) {
-  GameObject* go = c->gameObject_;
-  if (!go->activeInHierarchy_) return;
-  c->awakeDone_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) Guard(b, [b] { b->Awake(); });
-  if (go->activeInHierarchy_ && !c->live_ && !c->destroyed_ && c->IsComponentEnabled()) {
-    c->live_ = true;
-    c->OnComponentEnabled();
-  }
+  if (c->gameObject_->activeInHierarchy_) WakeAndEnable(c);
 }
 
 void Lifecycle::EnabledChanged(Behaviour* b) {
@@ -150,8 +158,11 @@ void Lifecycle::EnabledChanged(Behaviour* b) {
 void Lifecycle::TearDown(Component* c) {
   if (c->destroyed_) return;
   if (c->live_) {
+    const Ref<Component> self(c);
     c->live_ = false;
     c->OnComponentDisabled();
+    // OnDisable may have destroyed the component itself; that finished the teardown.
+    if (self.get() == nullptr || c->destroyed_) return;
   }
   c->destroyed_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {

@@ -1,13 +1,15 @@
 #pragma once
 // Engine-internal: activation, enabling and per-frame dispatch of behaviours.
 #include <cstddef>
+#include <cstdint>
+
+#include "engine/core/Object.h"
 
 namespace Engine {
 
 class Behaviour;
 class Component;
 class GameObject;
-class Object;
 
 class Lifecycle {
  public:
@@ -16,6 +18,8 @@ class Lifecycle {
   static void SetActiveFlag(GameObject* go, bool value);
   // A component just attached to an object that may be active.
   static void ComponentAttached(Component* c);
+  // Awake (once) and OnEnable when due; stops when a callback destroyed what it runs on.
+  static void WakeAndEnable(Component* c);
   // enabled switched on a behaviour.
   static void EnabledChanged(Behaviour* b);
   // Tears a component down: disable, OnDestroy (when it was awake).
@@ -36,13 +40,16 @@ class Lifecycle {
   static void AddLive(Behaviour* b);
   static void RemoveLive(Behaviour* b);
 
-  // Runs a callback, logging (not propagating) any exception with the object as context.
+  // Runs a callback, logging (not propagating) any exception with the object as context. The
+  // callback may have destroyed the object before throwing: the context is looked up again.
   template <class F>
   static void Guard(const Object* context, F&& f) {
+    const std::uint32_t slot = context != nullptr ? context->handleSlot() : 0;
+    const std::uint32_t generation = context != nullptr ? context->handleGeneration() : 0;
     try {
       f();
     } catch (...) {
-      ReportCurrentException(context);
+      ReportCurrentException(Object::Resolve(slot, generation));
     }
   }
   static void ReportCurrentException(const Object* context);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -65,9 +66,12 @@ Component* TemplateBase::Make(Transform* parent, const Vector3* position, const 
   if (position != nullptr) root->transform()->SetPositionAndRotation(*position, *rotation);
   if (!activate) root->activeSelf_ = false;
   root->building_ = false;
-  if (rootOut != nullptr) *rootOut = root;
+  // Waking may destroy what was built: hand back only what is still there.
+  const Ref<GameObject> rootRef(root);
+  const Ref<Component> resultRef(result);
   Lifecycle::RefreshActive(root);
-  return result;
+  if (rootOut != nullptr) *rootOut = rootRef.get();
+  return resultRef.get();
 }
 
 GameObject* TemplateBase::InstantiateObject(Transform* parent) const {
