@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     Client owner;
     RoomOptions options;
     options.maxPlayers = 20;
-    if (!Connect(owner, a.Port()) || !owner.CreateRoom("BENCH2", options) || !Pump(owner, [&] { return owner.InRoom(); }))
+    if (!Connect(owner, a.Port()) || !owner.CreateRoom("BENCH2", options) ||
+        !Pump(owner, [&] { return owner.InRoom(); }))
       return 2;
     Directory::DirectorySettings d;
     d.port = redis.Port();
@@ -209,17 +210,19 @@ int main(int argc, char** argv) {
     Directory::RedisClient plain;
     plain.Connect("127.0.0.1", redis.Port(), 500);
     for (int second = 0; second < kSeconds; ++second)
-      for (int i = 0; i < kRooms; ++i) plain.Command({"PEXPIRE", "stowaway:room:" + names[static_cast<std::size_t>(i)], "6000"}, reply);
+      for (int i = 0; i < kRooms; ++i)
+        plain.Command({"PEXPIRE", "stowaway:room:" + names[static_cast<std::size_t>(i)], "6000"}, reply);
     const double baseBusy = Ms(Clock::now() - baseStart) / 1000.0;
     const double baseRedisCpu = RedisCpuSeconds(redis.Port()) - cpu1;
 
     const double perRoom = busy / kSeconds / kRooms * 1e6, basePerRoom = baseBusy / kSeconds / kRooms * 1e6;
-    std::printf("directory at %d rooms: %.2f us of node time and %.2f us of Redis CPU per room per second "
-                "(%.2f %% of one core for Redis); baseline one round trip per room per second: %.2f us and %.2f us\n",
-                kRooms, perRoom, redisCpu / kSeconds / kRooms * 1e6, redisCpu / kSeconds * 100, basePerRoom,
-                baseRedisCpu / kSeconds / kRooms * 1e6);
-    ok &= Verdict("directory cost per room per second / one round trip per room per second", perRoom / basePerRoom,
-                  1.0);
+    std::printf(
+        "directory at %d rooms: %.2f us of node time and %.2f us of Redis CPU per room per second "
+        "(%.2f %% of one core for Redis); baseline one round trip per room per second: %.2f us and %.2f us\n",
+        kRooms, perRoom, redisCpu / kSeconds / kRooms * 1e6, redisCpu / kSeconds * 100, basePerRoom,
+        baseRedisCpu / kSeconds / kRooms * 1e6);
+    ok &=
+        Verdict("directory cost per room per second / one round trip per room per second", perRoom / basePerRoom, 1.0);
   }
   return ok ? 0 : 1;
 }

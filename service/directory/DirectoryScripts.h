@@ -9,12 +9,13 @@ enum Index { kClaim, kUpsert, kRefresh, kRelease, kLookup, kFind, kList, kNodes,
 // Fill score of an open room: players first, then age (older rooms score higher).
 // score = players * 2^41 + (2^41 - 1 - createdSinceEpoch2024Ms); exact in a double.
 
-// ARGV: prefix, node, name, ttl. 1 = claimed (or already ours), 0 = another node holds it.
+// ARGV: prefix, node, name, ttl. 1 = claimed (or already ours: its expiry starts again),
+// 0 = another node holds it.
 inline constexpr const char* kClaimScript = R"LUA(
 local key = ARGV[1] .. 'room:' .. ARGV[3]
-local owner = redis.call('GET', key)
-if owner and owner ~= ARGV[2] then return 0 end
-redis.call('SET', key, ARGV[2], 'PX', tonumber(ARGV[4]))
+if redis.call('SET', key, ARGV[2], 'NX', 'PX', tonumber(ARGV[4])) then return 1 end
+if redis.call('GET', key) ~= ARGV[2] then return 0 end
+redis.call('PEXPIRE', key, tonumber(ARGV[4]))
 return 1
 )LUA";
 

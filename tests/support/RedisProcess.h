@@ -80,7 +80,9 @@ class RedisProcess {
         return false;
       }
       Directory::RedisReply reply;
-      if (probe.Connect("127.0.0.1", port_, 200) && probe.Command({"PING"}, reply) && reply.text == "PONG") return true;
+      // Ours, not another test's that took the port first: the server tells its process id.
+      if (probe.Connect("127.0.0.1", port_, 200) && probe.Command({"INFO", "server"}, reply))
+        return reply.text.find("process_id:" + std::to_string(pid_) + "\r") != std::string::npos;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;

@@ -205,6 +205,26 @@ TEST_F(ClusterTest, JoinTokensAreCheckedByTheNodeThatAcceptsThem) {
   }
 }
 
+TEST_F(ClusterTest, ARedirectNobodyAskedForOrMalformedIsDropped) {
+  EmbeddedServer& a = Node("a");
+  TestClient& ann = ConnectTo(a.Port(), "Ann");
+  MessageWriter w;
+  const std::string token(40, '\x05');
+  w.Begin(Op::Redirect).Int(static_cast<int>(Op::JoinRoom)).String("127.0.0.1").Int(1).String("QWE234");
+  w.Bin(token.data(), token.size());
+  ann.client.HandleRawForTest(w.Data(), w.Size());  // in the lobby, not joining
+  MessageWriter bad;
+  bad.Begin(Op::Redirect).Int(static_cast<int>(Op::JoinRoom)).String("127.0.0.1").Int(70000).String("QWE234");
+  bad.Bin(token.data(), token.size());
+  ann.client.HandleRawForTest(bad.Data(), bad.Size());
+  PumpFor(100);
+  EXPECT_TRUE(ann.client.InLobby());
+  EXPECT_EQ(ann.rec.Count("disconnected"), 0u);
+  // Still connected to node a: a room made there is entered at once.
+  ASSERT_TRUE(ann.client.CreateRoom("ANN222", {}));
+  EXPECT_TRUE(PumpUntil([&] { return ann.client.InRoom(); }));
+}
+
 TEST_F(ClusterTest, ANodeWithoutADirectoryRefusesTokens) {
   StartServer();  // alone, as without --redis
   RawPeer& r = *raws.emplace_back(std::make_unique<RawPeer>(server.Port()));
