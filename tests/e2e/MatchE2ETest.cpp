@@ -51,7 +51,8 @@ std::string LineAfter(const std::string& text, const std::string& prefix) {
   const std::size_t at = text.find(prefix);
   if (at == std::string::npos) return {};
   const std::size_t end = text.find('\n', at);
-  std::string rest = text.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
+  std::string rest =
+      text.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
   if (const std::size_t paren = rest.find(" ("); paren != std::string::npos) rest.resize(paren);
   return rest;
 }
@@ -72,9 +73,8 @@ class MatchE2ETest : public ::testing::Test {
     settings.port = 0;
     settings.peerTimeoutMs = kPeerTimeoutMs;
     ASSERT_TRUE(server.Start(settings));
-    dir = fs::path(::testing::TempDir()) /
-          ("match_e2e_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::path(::testing::TempDir()) / ("match_e2e_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -91,9 +91,9 @@ class MatchE2ETest : public ::testing::Test {
     c.logPath = (dir / (nickname + ".log")).string();
     const std::string data = (dir / nickname).string();
     fs::create_directories(data);
-    std::vector<std::string> args{STOWAWAY_CLIENT_PATH, "--headless", "--server",
-                                  "127.0.0.1:" + std::to_string(server.Port()), "--nickname", nickname,
-                                  "--data-dir", data};
+    std::vector<std::string> args{
+        STOWAWAY_CLIENT_PATH, "--headless", "--server",   "127.0.0.1:" + std::to_string(server.Port()),
+        "--nickname",         nickname,     "--data-dir", data};
     args.insert(args.end(), roomArgs.begin(), roomArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The server starts on an ephemeral loopback port, then stops cleanly (exit 0) on SIGTERM and SIGINT;
-# a bad flag exits 2.
+# a bad flag exits 2, and so does --redis without a cluster secret.
 set -u
 server=$1
 for sig in TERM INT; do
@@ -18,4 +18,8 @@ done
 "$server" --port not-a-port >/dev/null 2>&1
 code=$?
 [ "$code" -eq 2 ] || { echo "bad flag: exit code $code"; exit 1; }
+# Joining a directory without the shared secret is refused before anything starts: no default.
+env -u STOWAWAY_CLUSTER_SECRET "$server" --redis 127.0.0.1:1 >/dev/null 2>&1
+code=$?
+[ "$code" -eq 2 ] || { echo "--redis without a secret: exit code $code"; exit 1; }
 echo "server signal shutdown: ok"
