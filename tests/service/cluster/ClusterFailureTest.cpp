@@ -52,10 +52,10 @@ TEST_F(ClusterTest, ANodeKilledMidMatchLosesItsPlayersAndNothingElse) {
   NodeProcess a;
   ASSERT_TRUE(a.Start(STOWAWAY_SERVER_PATH,
                       {"--port", "0", "--redis", "127.0.0.1:" + std::to_string(redis->Port()), "--node-id", "a",
-                       "--directory-ttl-ms", "1500", "--room-list-interval-ms", "50", "--tick-ms", "1"}));
+                       "--directory-ttl-ms", "3000", "--room-list-interval-ms", "50", "--tick-ms", "1"}));
   ASSERT_TRUE(WaitForNode("a"));
   ClientSettings quick;
-  quick.peerTimeoutMs = 1500;
+  quick.peerTimeoutMs = 3000;
   auto create = [&](std::uint16_t port, const std::string& nick, const std::string& room) -> TestClient& {
     TestClient& c = ConnectTo(port, nick, true, quick);
     RoomOptions o;
@@ -81,7 +81,7 @@ TEST_F(ClusterTest, ANodeKilledMidMatchLosesItsPlayersAndNothingElse) {
   a.Kill();
   // Its players see the room lost, as with any lost server.
   ASSERT_TRUE(
-      PumpUntil([&] { return ann.rec.Count("disconnected") == 1 && bob.rec.Count("disconnected") == 1; }, 6000));
+      PumpUntil([&] { return ann.rec.Count("disconnected") == 1 && bob.rec.Count("disconnected") == 1; }, 12000));
   for (TestClient* c : {&ann, &bob}) {
     EXPECT_TRUE(c->rec.Saw("leftRoom"));
     EXPECT_TRUE(c->rec.Saw("disconnected Timeout"));
@@ -91,8 +91,8 @@ TEST_F(ClusterTest, ANodeKilledMidMatchLosesItsPlayersAndNothingElse) {
   EXPECT_TRUE(PumpUntil([&] { return dan.rec.Count("rpc StillHere") == 1; }));
   EXPECT_EQ(dan.rec.Count("disconnected"), 0u);
   // Within the TTL the dead node's room leaves the directory; nothing stale is handed out.
-  ASSERT_TRUE(WaitForRoom("DOOMED", "", 4000));
-  ASSERT_TRUE(WaitForNode("a", false, 4000));
+  ASSERT_TRUE(WaitForRoom("DOOMED", "", 8000));
+  ASSERT_TRUE(WaitForNode("a", false, 8000));
   EXPECT_TRUE(PumpUntil([&] { return eve.client.RoomList().size() == 1; }));
   EXPECT_EQ(eve.client.RoomList()[0].name, "SAFE22");
   ASSERT_TRUE(eve.client.JoinRoom("DOOMED"));

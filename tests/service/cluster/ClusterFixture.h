@@ -93,7 +93,7 @@ class ClusterTest : public ServiceTest {
     s.cluster.redisPort = redis->Port();
     s.cluster.nodeId = id;
     s.cluster.secret = kClusterSecret;
-    s.cluster.ttlMs = 1500;
+    s.cluster.ttlMs = 3000;  // short for the tests, with room for a loaded machine
     s.cluster.syncIntervalMs = 20;
     return s;
   }

@@ -13,10 +13,28 @@ namespace {
 TEST(ClusterOptionsTest, ClusterAndAdminFlags) {
   ServerOptions o;
   std::string error;
-  ASSERT_TRUE(ParseServerOptions({"--redis", "10.0.0.5:6380", "--node-id", "eu-1", "--public-host", "game.example",
-                                  "--public-port", "5000", "--cluster-secret-file", "/etc/s", "--directory-prefix",
-                                  "sw2:", "--directory-ttl-ms", "9000", "--join-token-ms", "4000", "--admin-port",
-                                  "8080", "--admin-bind", "0.0.0.0", "--admin-token-file", "/etc/t"},
+  ASSERT_TRUE(ParseServerOptions({"--redis",
+                                  "10.0.0.5:6380",
+                                  "--node-id",
+                                  "eu-1",
+                                  "--public-host",
+                                  "game.example",
+                                  "--public-port",
+                                  "5000",
+                                  "--cluster-secret-file",
+                                  "/etc/s",
+                                  "--directory-prefix",
+                                  "sw2:",
+                                  "--directory-ttl-ms",
+                                  "9000",
+                                  "--join-token-ms",
+                                  "4000",
+                                  "--admin-port",
+                                  "8080",
+                                  "--admin-bind",
+                                  "0.0.0.0",
+                                  "--admin-token-file",
+                                  "/etc/t"},
                                  o, error))
       << error;
   const ClusterSettings& c = o.settings.cluster;
@@ -41,8 +59,8 @@ TEST(ClusterOptionsTest, ClusterAndAdminFlags) {
   EXPECT_EQ(defaults.adminBind, "127.0.0.1");
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--redis", "nohostport"}, {"--redis", ":6379"},         {"--redis", "host:0"},
-      {"--redis", "host:x"},     {"--node-id", "has space"},   {"--directory-ttl-ms", "10"},
+      {"--redis", "nohostport"}, {"--redis", ":6379"},          {"--redis", "host:0"},
+      {"--redis", "host:x"},     {"--node-id", "has space"},    {"--directory-ttl-ms", "10"},
       {"--join-token-ms", "0"},  {"--directory-prefix", "a b"}, {"--admin-port", "70000"},
   };
   for (const auto& args : bad) {
