@@ -4,6 +4,7 @@
 #include "content/hud/HudTemplate.h"
 #include "content/maps/ShipMapBuiltIn.h"
 #include "content/scenes/MatchScenes.h"
+#include "content/screens/MatchScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
@@ -97,7 +98,9 @@ void BuildGameScene() {
 
 void BuildMatchInterface() {
   BuildGameCycle();
-  CreateGameHud();
+  const GameHud hud = CreateGameHud();
+  CreateTasksProgressBar(hud.root->transform());
+  EnsureWinPanel();
   GameWorld::Characters::CreateInteractSounds();
 }
 

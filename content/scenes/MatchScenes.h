@@ -25,7 +25,8 @@ void BuildMenuScene();
 void BuildLobbyScene();
 void BuildGameScene();
 // What every game scene holds beside the ship: the match object, and what it shows the local
-// player (the HUD and the sounds of using things).
+// player (the HUD with the task bar, the win screen, made once as it outlives the scene, and the
+// sounds of using things).
 void BuildMatchInterface();
 // The match object of the game scene (roles, counts, victory).
 Gameplay::GameCycle* BuildGameCycle();

@@ -5,6 +5,7 @@
 // frames are written as PNGs into $MATCH_SCREENSHOT_DIR (or the working directory).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,16 +30,22 @@
 #include "engine/render/Models.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
+#include "src/characters/ImposterAbility.h"
 #include "src/characters/InteractAbility.h"
 #include "src/characters/InteractableObject.h"
 #include "src/characters/RenderAbility.h"
 #include "src/characters/Spectator.h"
+#include "src/framework/lifetime/Lifetime.h"
 #include "src/hud/InputButtonAbility.h"
 #include "src/hud/UICharacter.h"
+#include "src/match/GameCycle.h"
 #include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkSession.h"
+#include "src/screens/WinCrewRenderer.h"
+#include "src/screens/WinPanel.h"
 #include "src/vision/LightAbility.h"
 #include "support/EngineTest.h"
 #include "support/TestWindow.h"
@@ -147,6 +154,8 @@ TEST_F(MatchScreenshot, TheShipAroundTheLocalPlayerWithTheHudInBothOrientations)
   ASSERT_NE(hud, nullptr) << "the game scene builds the HUD";
   auto* use = Gameplay::UI::InputButtonAbility::Find(hud, "Use");
   ASSERT_NE(use, nullptr);
+  ASSERT_NE(Gameplay::GameCycle::Instance(), nullptr);
+  Gameplay::GameCycle::Instance()->SetTasksProgress(0.35f);  // the task bar a third full
 
   struct Shape {
     const char* name;
@@ -167,6 +176,46 @@ TEST_F(MatchScreenshot, TheShipAroundTheLocalPlayerWithTheHudInBothOrientations)
     const Color32 button = At(w - static_cast<int>(155 * unit), static_cast<int>(155 * unit) + 30);
     EXPECT_GT(button.r, 180) << "the Use button is up";
     EXPECT_GT(button.b, 180);
+  }
+}
+
+TEST_F(MatchScreenshot, TheWinScreenWithTheWinnersOnTheirStands) {
+  Spawn(1, Vector3(0.0f), 0);
+  Spawn(2, Vector3(2.0f, 0.0f, 0.0f), 3);
+  Spawn(3, Vector3(4.0f, 0.0f, 0.0f), 5);
+  Character* impostor = Spawn(4, Vector3(6.0f, 0.0f, 0.0f), 1);
+  impostor->AddAbility<GameWorld::Characters::ImposterAbility>();
+  Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance();
+  ASSERT_NE(cycle, nullptr) << "the game scene builds the match object";
+  auto* panel = Vellumtide::LifetimeManagement::Lifetime::GetCached<UI::Game::WinPanel>();
+  ASSERT_NE(panel, nullptr) << "the game scene builds the win screen";
+
+  struct Shot {
+    const char* name;
+    int width, height;
+    Gameplay::GameWinType winner;
+    std::size_t posed;
+  };
+  for (const Shot& shot : {Shot{"landscape", 1280, 720, Gameplay::GameWinType::Crewmates, 3},
+                           Shot{"portrait", 720, 1280, Gameplay::GameWinType::Impostors, 1}}) {
+    SCOPED_TRACE(shot.name);
+    Engine::Screen::SetResolution(shot.width, shot.height, false);
+    Frames(2);
+    panel->OnGameEnded(cycle, shot.winner);
+    ASSERT_TRUE(panel->IsShown());
+    ASSERT_NE(panel->winCrewRenderer(), nullptr);
+    EXPECT_EQ(panel->winCrewRenderer()->Shown().size(), shot.posed);
+    Frames(30);
+    Save(std::string("match-win-") + shot.name);
+    // The picture (the middle of the screen) shows the winners' saturated colours.
+    int coloured = 0;
+    for (int y = h / 2 - h / 6; y < h / 2 + h / 6; y += 2)
+      for (int x = w / 2 - w / 4; x < w / 2 + w / 4; x += 2) {
+        const Color32 c = At(x, y);
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        if (hi > 140 && hi - lo > 90) ++coloured;
+      }
+    EXPECT_GT(coloured, 200) << "the winners stand in the picture";
   }
 }
 
