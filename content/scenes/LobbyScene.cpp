@@ -16,6 +16,7 @@
 #include "src/match/LobbyLocation.h"
 #include "src/world/ShipBuilder.h"
 #include "src/world/ShipLocation.h"
+#include "src/world/StationUse.h"
 
 namespace Content {
 namespace {
@@ -93,6 +94,7 @@ void BuildGameScene() {
   SetSceneLighting();
   const GameWorld::Interactable::ShipMap* chosen = GameWorld::Interactable::ChosenShipMap();
   GameWorld::Interactable::BuildShip(chosen != nullptr ? *chosen : BuiltInShipMap());
+  GameWorld::Interactable::MakeStationsUsable();
   BuildMatchInterface();
 }
 

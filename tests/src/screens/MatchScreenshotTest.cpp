@@ -21,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
@@ -36,7 +37,9 @@
 #include "src/characters/ImposterAbility.h"
 #include "src/characters/InteractAbility.h"
 #include "src/characters/InteractableObject.h"
+#include "src/characters/OperatorAbility.h"
 #include "src/characters/RenderAbility.h"
+#include "src/characters/RotateAbility.h"
 #include "src/characters/Spectator.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/hud/InputButtonAbility.h"
@@ -47,6 +50,7 @@
 #include "src/screens/WinCrewRenderer.h"
 #include "src/screens/WinPanel.h"
 #include "src/vision/LightAbility.h"
+#include "src/world/MapObjects.h"
 #include "support/EngineTest.h"
 #include "support/TestWindow.h"
 
@@ -106,21 +110,6 @@ class MatchScreenshot : public TestSupport::EngineTest {
     return character;
   }
 
-  GameWorld::Interactable::InteractableObject* Console(const Vector3& at) {
-    Engine::GameObject* go = Engine::GameObject::CreateInactive("Console");
-    go->set_layer(GameWorld::Characters::kInteractableLayer);
-    go->transform()->set_position(at);
-    const Vector3 size(0.8f, 1.0f, 0.5f);
-    go->AddComponent<Engine::BoxCollider>()->set_size(size);
-    go->AddComponent<Engine::MeshFilter>()->set_sharedMesh(Engine::Models::Box(size));
-    auto material = Engine::Material::Create("Lit/Flat");
-    material->set_color(Engine::Color(0.3f, 0.55f, 0.75f, 1.0f));
-    go->AddComponent<Engine::MeshRenderer>()->set_sharedMaterial(material);
-    auto* station = go->AddComponent<GameWorld::Interactable::InteractableObject>();
-    go->SetActive(true);
-    return station;
-  }
-
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       Engine::Overlay::Clear();
@@ -144,10 +133,8 @@ class MatchScreenshot : public TestSupport::EngineTest {
 };
 
 TEST_F(MatchScreenshot, TheShipAroundTheLocalPlayerWithTheHudInBothOrientations) {
-  const Vector3 home(0.0f, 0.0f, 0.0f);
-  Character* local = SpawnLocal(home);
-  Spawn(2, home + Vector3(-1.8f, 0.0f, 1.2f), 3);
-  auto* station = Console(home + Vector3(0.9f, 0.5f, 0.6f));
+  Character* local = SpawnLocal(Vector3(0.0f));
+  Character* other = Spawn(2, Vector3(0.0f), 3);
   auto* interact = local->GetAbility<GameWorld::Characters::InteractAbility>();
   ASSERT_NE(interact, nullptr);
   Gameplay::UI::UICharacter* hud = Gameplay::UI::UICharacter::Instance();
@@ -156,6 +143,40 @@ TEST_F(MatchScreenshot, TheShipAroundTheLocalPlayerWithTheHudInBothOrientations)
   ASSERT_NE(use, nullptr);
   ASSERT_NE(Gameplay::GameCycle::Instance(), nullptr);
   Gameplay::GameCycle::Instance()->SetTasksProgress(0.35f);  // the task bar a third full
+  auto* spectator = Vellumtide::LifetimeManagement::Lifetime::GetCached<Gameplay::Player::Spectator>();
+  ASSERT_NE(spectator, nullptr);
+
+  // The ship put the local player on a spawn point. Take them to the task station whose front
+  // faces the camera best (a station against a wall between it and the camera would be hidden),
+  // facing it, with the camera rig along and the other player beside them.
+  const auto placeAtStation = [&]() -> GameWorld::Interactable::InteractableObject* {
+    Vector3 view = spectator->Camera()->transform()->forward();
+    view.y = 0.0f;
+    GameWorld::Interactable::StationMapData* best = nullptr;
+    float bestScore = -2.0f;
+    for (auto* data : Engine::FindObjectsOfType<GameWorld::Interactable::StationMapData>()) {
+      if (data->station.kind != GameWorld::Interactable::StationKind::Task) continue;
+      Vector3 front = data->usePoint - data->transform()->position();
+      front.y = 0.0f;
+      const float score = -Engine::Vec::Dot(Engine::Vec::Normalize(front), Engine::Vec::Normalize(view));
+      if (score > bestScore) {
+        bestScore = score;
+        best = data;
+      }
+    }
+    if (best == nullptr) return nullptr;
+    Vector3 facing = best->transform()->position() - best->usePoint;
+    facing.y = 0.0f;
+    const Engine::Quaternion towardStation = Engine::Quat::LookRotation(facing);
+    local->transform()->set_position(best->usePoint);
+    local->transform()->set_rotation(towardStation);
+    if (auto* rotate = local->GetAbility<GameWorld::Characters::RotateAbility>())
+      rotate->targetRotation = towardStation;
+    if (auto* rig = spectator->GetAbility<Gameplay::Player::OperatorAbility>())
+      rig->transform()->set_position(best->usePoint);
+    other->transform()->set_position(best->usePoint + Engine::Quat::Rotate(towardStation, Vector3(-1.4f, 0.0f, -0.6f)));
+    return best->GetComponent<GameWorld::Interactable::InteractableObject>();
+  };
 
   struct Shape {
     const char* name;
@@ -164,6 +185,9 @@ TEST_F(MatchScreenshot, TheShipAroundTheLocalPlayerWithTheHudInBothOrientations)
   for (const Shape& shape : {Shape{"landscape", 1280, 720}, Shape{"portrait", 720, 1280}}) {
     SCOPED_TRACE(shape.name);
     Engine::Screen::SetResolution(shape.width, shape.height, false);
+    Frames(2);  // the rig turns for the new shape
+    GameWorld::Interactable::InteractableObject* station = placeAtStation();
+    ASSERT_NE(station, nullptr) << "the game scene makes the ship's task stations usable";
     Frames(40);
     ASSERT_EQ(w, shape.width);
     EXPECT_EQ(interact->targetObject(), station);
