@@ -28,6 +28,7 @@
 namespace {
 
 using namespace GameWorld::Interactable;
+using Content::BuiltInShipMap;
 using GameWorld::Characters::Character;
 using GameWorld::Characters::InteractAbility;
 
