@@ -125,6 +125,9 @@ bool Network::CloseConnection(int actor) {
 const std::vector<Service::PlayerInfo>& Network::Players() {
   return ServiceClient().Players();
 }
+const Service::PlayerInfo* Network::FindPlayer(int actor) {
+  return ServiceClient().FindPlayer(actor);
+}
 const Service::PlayerInfo* Network::LocalPlayer() {
   return ServiceClient().LocalPlayer();
 }

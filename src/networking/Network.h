@@ -62,6 +62,8 @@ class Network {
   static bool SetMasterClient(int actor);
   static bool CloseConnection(int actor);
   static const std::vector<Service::PlayerInfo>& Players();
+  // A member of the current room by actor number, or null (also outside a room).
+  static const Service::PlayerInfo* FindPlayer(int actor);
   static const Service::PlayerInfo* LocalPlayer();
   static int LocalActor();
   // The local player's name; kept when no client exists yet and sent to the room while in one.

@@ -26,6 +26,11 @@ bool NetworkView::SendRaw(std::string_view method, Service::RpcTarget target, co
   return session_->client().Rpc(viewId_, method, target, args, actor);
 }
 
+bool NetworkView::SendKeyed(std::string_view method, Service::RpcTarget target, const Service::ValueArray& args,
+                            const Service::CacheKey& key) {
+  return session_->client().Rpc(viewId_, method, target, args, key);
+}
+
 void NetworkView::Deliver(const MessageInfo& info, std::string_view method, const Service::ValueArray& args) {
   auto found = handlers_.find(method);
   if (found == handlers_.end()) {

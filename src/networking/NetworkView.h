@@ -12,6 +12,7 @@
 #include "service/protocol/Protocol.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/RpcArguments.h"
+#include "src/networking/RpcNames.h"
 
 namespace Gameplay::Networking {
 
@@ -29,9 +30,16 @@ class NetworkView {
   NetworkSession& Session() const { return *session_; }
 
   // view.Register<int, std::uint8_t>("SetGameLobbyColor", [](int owner, std::uint8_t colour) {...});
-  // view.Register<int>("OnVotedFor", fn(int voter, const MessageInfo& info), SenderRule::NamedPlayer);
+  // view.Register<int>("OnVotedFor", fn(int voter, const MessageInfo& info));
+  // Who may send is declared once per call name in the call index (RpcNames.h, kRpcIndex): a
+  // handler registered without a rule takes its name's rule from there, so a master-only call is
+  // master-only wherever it is handled. A rule given here replaces it (for calls off the index).
   template <class... A, class F>
-  void Register(const std::string& method, F&& handler, SenderRule rule = SenderRule::Anyone) {
+  void Register(const std::string& method, F&& handler) {
+    Register<A...>(method, std::forward<F>(handler), SenderRuleOf(method));
+  }
+  template <class... A, class F>
+  void Register(const std::string& method, F&& handler, SenderRule rule) {
     constexpr bool withInfo = std::is_invocable_v<F&, const A&..., const MessageInfo&>;
     static_assert(withInfo || std::is_invocable_v<F&, const A&...>,
                   "the handler must take the listed argument types, optionally followed by MessageInfo");
@@ -68,6 +76,17 @@ class NetworkView {
     return SendRaw(method, Service::RpcTarget::Player, WriteRpcArguments(args...), actor);
   }
   bool SendRaw(std::string_view method, Service::RpcTarget target, const Service::ValueArray& args, int actor);
+
+  // A buffered call (AllBuffered or AllBufferedViaServer) that carries state: it replaces, in the
+  // room's cache, the earlier call of this method on this view about the same player (keyActor,
+  // 0 for none), and leaves the cache when that player leaves the room. Late joiners then learn
+  // only the latest state: view.RpcKeyed(SetGameLobbyColor, RpcTarget::AllBuffered, owner, owner, c).
+  template <class... A>
+  bool RpcKeyed(std::string_view method, Service::RpcTarget target, int keyActor, const A&... args) {
+    return SendKeyed(method, target, WriteRpcArguments(args...), Service::CacheKey{std::string(method), keyActor});
+  }
+  bool SendKeyed(std::string_view method, Service::RpcTarget target, const Service::ValueArray& args,
+                 const Service::CacheKey& key);
 
   // Runs the handler of an arriving call; logs and drops unknown names, ill-typed arguments
   // and calls from a sender the handler's rule does not accept.

@@ -37,15 +37,19 @@ struct RpcDescription {
   SenderRule rule;
 };
 
-// Calls naming their acting player must come from that player; the start and the impostor list
-// only from the master.
+// Who may send each call, checked before any handler runs (NetworkView::Register takes the rule
+// from here). Calls naming their acting player must come from that player. Calls whose outcome
+// only the master decides (the start, room data, colours, impostors, a vote's end and its
+// confirmation) are accepted only from the current master, also when replayed from the room
+// cache: state a former master cached must be sent again by the new one. A call added later that
+// only the master decides is marked MasterClient here and nowhere else.
 inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
     {RpcNames::ReceiveStartGame, NetworkViewIDs::GameLobby, SenderRule::MasterClient},
     {RpcNames::ReceivePlayAgain, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
     {RpcNames::OnRoomDataRequested, NetworkViewIDs::GameLobby, SenderRule::Anyone},
-    {RpcNames::OnRoomDataReceived, NetworkViewIDs::GameLobby, SenderRule::Anyone},
+    {RpcNames::OnRoomDataReceived, NetworkViewIDs::GameLobby, SenderRule::MasterClient},
     {RpcNames::RequestGameLobbyColor, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
-    {RpcNames::SetGameLobbyColor, NetworkViewIDs::GameLobby, SenderRule::Anyone},
+    {RpcNames::SetGameLobbyColor, NetworkViewIDs::GameLobby, SenderRule::MasterClient},
     {RpcNames::ReceiveChatMessage, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
     {RpcNames::SetGameImpostors, NetworkViewIDs::Game, SenderRule::MasterClient},
     {RpcNames::OnCrewmateKilled, NetworkViewIDs::Game, SenderRule::Anyone},
@@ -53,8 +57,8 @@ inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
     {RpcNames::SetTasksProgress, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::OnStartVoting, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::OnVotedFor, NetworkViewIDs::Game, SenderRule::NamedPlayer},
-    {RpcNames::OnEndVoting, NetworkViewIDs::Game, SenderRule::Anyone},
-    {RpcNames::OnVotingConfirmed, NetworkViewIDs::Game, SenderRule::Anyone},
+    {RpcNames::OnEndVoting, NetworkViewIDs::Game, SenderRule::MasterClient},
+    {RpcNames::OnVotingConfirmed, NetworkViewIDs::Game, SenderRule::MasterClient},
     {RpcNames::SetSabotageLaunched, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::SetSabotageDiscarded, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::SetSabotagePuzzleCompleted, NetworkViewIDs::Game, SenderRule::Anyone},

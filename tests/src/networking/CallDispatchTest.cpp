@@ -38,11 +38,14 @@ struct BadCall {
 TEST_F(CallDispatchTest, TypedHandlersRunOnlyForMatchingCalls) {
   NetworkView lobby(999, &session);
   std::vector<std::string> ran;
-  lobby.Register<int, std::uint8_t>("SetGameLobbyColor", [&](int owner, std::uint8_t colour) {
-    ran.push_back(std::to_string(owner) + ":" + std::to_string(colour));
-  });
-  lobby.Register<Service::Bytes>("OnRoomDataReceived",
-                                 [&](const Service::Bytes& b) { ran.push_back("bytes " + std::to_string(b.size())); });
+  // Typed reading alone: the index's sender rules are set aside for these two.
+  lobby.Register<int, std::uint8_t>(
+      "SetGameLobbyColor",
+      [&](int owner, std::uint8_t colour) { ran.push_back(std::to_string(owner) + ":" + std::to_string(colour)); },
+      SenderRule::Anyone);
+  lobby.Register<Service::Bytes>(
+      "OnRoomDataReceived", [&](const Service::Bytes& b) { ran.push_back("bytes " + std::to_string(b.size())); },
+      SenderRule::Anyone);
   lobby.Register<>("OnRoomDataRequested",
                    [&](const MessageInfo& info) { ran.push_back("from " + std::to_string(info.sender)); });
 
@@ -95,6 +98,32 @@ TEST_F(CallDispatchTest, MasterOnlyCallsFromOthersAreDropped) {
   EXPECT_EQ(log.Count(Engine::LogType::Error, "not the master client"), 1);
 }
 
+TEST_F(CallDispatchTest, AHandlerRegisteredWithoutARuleTakesItsNamesRuleFromTheIndex) {
+  NetworkView lobby(999, &session);
+  NetworkView game(997, &session);
+  int ran = 0;
+  lobby.Register<int, std::uint8_t>("SetGameLobbyColor", [&](int, std::uint8_t) { ++ran; });
+  lobby.Register<Service::Bytes>("OnRoomDataReceived", [&](const Service::Bytes&) { ++ran; });
+  game.Register<std::vector<int>>("SetGameImpostors", [&](const std::vector<int>&) { ++ran; });
+  game.Register<int>("OnEndVoting", [&](int) { ++ran; });
+  game.Register<>("OnVotingConfirmed", [&] { ++ran; });
+  game.Register<int>("OnCrewmateKilled", [&](int) { ++ran; });
+  game.Register<int, int>("OnVotedFor", [&](int, int) { ++ran; });
+  Deliver(999, "SetGameLobbyColor", {Service::Value(2), Service::Value(1)});
+  Deliver(999, "OnRoomDataReceived", {Service::Value(Service::Bytes{1})});
+  Deliver(997, "SetGameImpostors", {Service::Value(Service::Value::IntArray({2}))});
+  Deliver(997, "OnEndVoting", {Service::Value(-1)});
+  Deliver(997, "OnVotingConfirmed", {});
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "not the master client"), 5);
+  // Calls every player may send stay open; named-player calls keep their own check.
+  Deliver(997, "OnCrewmateKilled", {Service::Value(3)});
+  Deliver(997, "OnVotedFor", {Service::Value(2), Service::Value(3)});
+  Deliver(997, "OnVotedFor", {Service::Value(3), Service::Value(3)});
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(log.Count(Engine::LogType::Error, "names another player"), 1);
+}
+
 TEST_F(CallDispatchTest, OneViewPerIdentityAndViewsLeaveWithTheirOwner) {
   auto first = std::make_unique<NetworkView>(999, &session);
   NetworkView second(999, &session);
@@ -137,7 +166,12 @@ TEST(RpcIndex, EighteenDistinctNamesWithTheirChecks) {
   static_assert(SenderRuleOf("ReceiveStartGame") == SenderRule::MasterClient);
   for (const char* named : {"ReceivePlayAgain", "RequestGameLobbyColor", "ReceiveChatMessage", "OnVotedFor"})
     EXPECT_EQ(SenderRuleOf(named), SenderRule::NamedPlayer) << named;
-  EXPECT_EQ(SenderRuleOf("SetGameLobbyColor"), SenderRule::Anyone);
+  for (const char* masterOnly : {"ReceiveStartGame", "OnRoomDataReceived", "SetGameLobbyColor", "SetGameImpostors",
+                                 "OnEndVoting", "OnVotingConfirmed"})
+    EXPECT_EQ(SenderRuleOf(masterOnly), SenderRule::MasterClient) << masterOnly;
+  int anyone = 0;
+  for (const RpcDescription& d : kRpcIndex) anyone += d.rule == SenderRule::Anyone ? 1 : 0;
+  EXPECT_EQ(anyone, 8) << "the other sender rules stay as they are";
   EXPECT_EQ(SenderRuleOf("NotACall"), SenderRule::Anyone);
 }
 
