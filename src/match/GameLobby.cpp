@@ -9,6 +9,7 @@
 #include "src/framework/lifetime/SingleObject.h"
 #include "src/match/GameCycle.h"
 #include "src/match/LobbyCharacters.h"
+#include "src/match/LobbyCharactersAbility.h"
 #include "src/match/LobbyPlayersAbility.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/Network.h"
@@ -118,9 +119,18 @@ void GameLobby::PlayAgain() {
     Engine::Debug::LogError(std::string("Cannot play again in ") + ToString(_state) + " state", this);
     return;
   }
+  // Without it the old character (with its brain and spectator) would stay beside the one the
+  // lobby scene creates.
+  EndMatch();
   if (auto* players = GetAbility<LobbyPlayersAbility>()) players->PlayAgain();
   SetState(GameState::Lobby);
   Network::LoadLevel(lobbySceneName);
+}
+
+void GameLobby::EndMatch() {
+  if (_state != GameState::Game) return;  // no match to end
+  if (auto* players = GetAbility<LobbyPlayersAbility>()) players->OnGameEnded();
+  if (auto* characters = GetAbility<LobbyCharactersAbility>()) characters->OnGameEnded();
 }
 
 void GameLobby::OnInitialized(NetworkingRoom* initialized) {

@@ -40,8 +40,13 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
   bool EnoughPlayersToStart() const;
   // The minimum-players table in force: minPlayersTable when set, else the settings' table.
   std::vector<MinPlayersEntry> MinPlayersTable() const;
-  // The end-of-match screen's play-again button.
+  // The end-of-match screen's play-again button. Ends the match on the lobby's side first if
+  // nothing has yet, so the lobby always starts again from one local character.
   void PlayAgain();
+  // Ends the match on the lobby's side (any winner): members still in it are marked as not yet
+  // back, and the local character goes on every client. The match object's end leads here; a
+  // second call in the same match, or a call outside a match, changes nothing.
+  void EndMatch();
 
   // Raised on every client when a match starts, and after every change of state.
   Engine::Event<GameLobby*> GameStarted;

@@ -55,6 +55,7 @@ void LobbyCharactersAbility::Initialize() {
   NetworkCallbacks::PlayerLeftRoom.Add(this, &LobbyCharactersAbility::OnPlayerLeftRoom);
   NetworkCallbacks::MasterClientSwitched.Add(this, &LobbyCharactersAbility::OnMasterClientSwitched);
   NetworkCallbacks::LeftRoom.Add(this, &LobbyCharactersAbility::OnLeftRoom);
+  if (GameLobby* lobby = Unit()) lobby->GameStarted.Add(this, &LobbyCharactersAbility::OnGameStarted);
 }
 
 void LobbyCharactersAbility::Dispose() {
@@ -62,6 +63,7 @@ void LobbyCharactersAbility::Dispose() {
   NetworkCallbacks::PlayerLeftRoom.Remove(this, &LobbyCharactersAbility::OnPlayerLeftRoom);
   NetworkCallbacks::MasterClientSwitched.Remove(this, &LobbyCharactersAbility::OnMasterClientSwitched);
   NetworkCallbacks::LeftRoom.Remove(this, &LobbyCharactersAbility::OnLeftRoom);
+  if (GameLobby* lobby = Unit()) lobby->GameStarted.Remove(this, &LobbyCharactersAbility::OnGameStarted);
 }
 
 Character* LobbyCharactersAbility::FindCharacter(int actor) const {
@@ -265,7 +267,13 @@ void LobbyCharactersAbility::OnMatchEnded(GameCycle*, GameWinType) {
   OnGameEnded();
 }
 
+void LobbyCharactersAbility::OnGameStarted(GameLobby*) {
+  matchEnded = false;
+}
+
 void LobbyCharactersAbility::OnGameEnded() {
+  if (matchEnded) return;
+  matchEnded = true;
   // Bodies of players who left stay through the match; nobody else would ever remove them, and
   // they are kept across loads like every character.
   for (Character* character : Lifetime::GetList<Character>().ToList()) {
@@ -279,6 +287,8 @@ void LobbyCharactersAbility::OnGameEnded() {
   FlushPendingCleanups();
   if (playerCharacter == nullptr) return;
   if (Networking::NetworkObject* view = playerCharacter->View()) Network::Destroy(view->ViewId());
+  // The copy goes when the service reports it gone; the next lobby's character replaces it.
+  playerCharacter = nullptr;
 }
 
 }  // namespace Gameplay

@@ -52,7 +52,8 @@ class LobbyCharactersAbility final
   void OnDisposed(GameCycle* cycle) override;
 
   // The match object's end (any winner): the local character goes on every client, and the
-  // objects of players who left during the match (their bodies) go with the master's help.
+  // objects of players who left during the match (their bodies) go with the master's help. Once
+  // per match: a second call must not take the next lobby's character.
   void OnGameEnded();
 
   // Configuration. The character template's name is the one it is created under on the network.
@@ -72,6 +73,7 @@ class LobbyCharactersAbility final
   void OnPlayerLeftRoom(const Service::PlayerInfo& player);
   void OnMasterClientSwitched(const Service::PlayerInfo& player);
   void OnLeftRoom();
+  void OnGameStarted(GameLobby* lobby);
   void CompleteLocalCharacter(Character& character);
   void AttachRemoteController(Character& character);
   void FlushPendingCleanups();
@@ -86,6 +88,7 @@ class LobbyCharactersAbility final
   std::int64_t pendingRequest = 0;
   // Players whose objects must go but could only be removed by the master client.
   std::vector<int> pendingCleanups;
+  bool matchEnded = false;  // this match's end is handled; cleared when the next one starts
 };
 
 }  // namespace Gameplay

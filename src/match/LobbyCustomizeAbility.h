@@ -1,6 +1,7 @@
 #pragma once
 // Gives every player a distinct palette colour: the master client assigns and broadcasts
-// (buffered, so later arrivals learn every assignment), every client paints the characters.
+// (buffered under a key per player, so later arrivals learn every current assignment and the
+// cache keeps one entry per player), every client paints the characters.
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,9 @@ class Character;
 }
 namespace Gameplay::Networking {
 struct MessageInfo;
+}
+namespace Service {
+struct PlayerInfo;
 }
 
 namespace Gameplay {
@@ -64,7 +68,12 @@ class LobbyCustomizeAbility final
  private:
   void RequestGameLobbyColor(int owner, std::uint8_t target);
   void SetGameLobbyColor(int owner, std::uint8_t index);
+  void SendRequest(int owner, std::uint8_t target);
+  void Assign(int owner, std::uint8_t index);
+  void OnPlayerLeftRoom(const Service::PlayerInfo& player);
+  void OnMasterClientSwitched(const Service::PlayerInfo& player);
   void OnLeftRoom();
+  void Release(int owner);
   ColorPair* FindPair(int owner);
   const ColorPair* FindPair(int owner) const;
   bool IndexUsed(int index) const;
@@ -72,6 +81,11 @@ class LobbyCustomizeAbility final
 
   std::vector<ColorPair> colorPairs;
   LobbyCharactersAbility* charactersAbility = nullptr;
+  // The local player's request not yet answered (-1: none); asked again of a new master, since
+  // a master that leaves takes the requests it held with it.
+  int pendingTarget = -1;
+  // The local character's first request waits for the previous character's colour to be released.
+  bool requestAfterRelease = false;
 };
 
 }  // namespace Gameplay

@@ -125,6 +125,8 @@ void LobbyPlayersAbility::OnLeftRoom() {
 }
 
 void LobbyPlayersAbility::OnGameEnded() {
+  if (matchEnded) return;
+  matchEnded = true;
   for (auto& [actor, model] : players) {
     if (model == nullptr || !model->IsInGame()) continue;
     if (model->GetComponent<PlayerAfterGameEndTag>() == nullptr)
@@ -145,6 +147,7 @@ void LobbyPlayersAbility::OnMatchEnded(GameCycle*, GameWinType) {
 }
 
 void LobbyPlayersAbility::OnGameStarted(GameLobby*) {
+  matchEnded = false;
   // Whoever did not choose to play again by now is out of this match.
   const std::vector<PlayerAfterGameEndTag*> tags =
       Vellumtide::LifetimeManagement::Lifetime::GetList<PlayerAfterGameEndTag>().ToList();

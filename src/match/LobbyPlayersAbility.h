@@ -42,6 +42,7 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
   void PlayAgain();
 
   // The match object's end (any winner): everyone still in the game is marked as not yet back.
+  // Once per match: a second call would mark again members who have already come back.
   void OnGameEnded();
   void OnInitialized(GameCycle* cycle) override;
   void OnDisposed(GameCycle* cycle) override;
@@ -65,6 +66,7 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
 
   Networking::NetworkingPlayer* currentPlayer = nullptr;
   std::map<int, Networking::NetworkingPlayer*> players;
+  bool matchEnded = false;  // this match's end is handled; cleared when the next one starts
 };
 
 }  // namespace Gameplay

@@ -39,9 +39,10 @@ class MatchFixture : public ::testing::Test {
  protected:
   static constexpr int kLobbyView = 999;
 
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { StartServer({}); }
+  // A suite that needs other server limits calls this from its own SetUpTestSuite.
+  static void StartServer(Service::ServerSettings settings) {
     server_ = std::make_unique<Service::EmbeddedServer>();
-    Service::ServerSettings settings;
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     ASSERT_TRUE(server_->Start(settings));

@@ -7,9 +7,14 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextRenderer.h"
+#include "src/characters/Brain.h"
+#include "src/characters/Spectator.h"
 #include "src/match/LobbyLocation.h"
+#include "src/match/PlayerAfterGameEndTag.h"
+#include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkSession.h"
 #include "src/networking/NetworkView.h"
+#include "src/networking/NetworkingPlayer.h"
 #include "tests/src/match/MatchFixture.h"
 
 namespace Gameplay::Test {
@@ -22,6 +27,13 @@ class SceneFlowTest : public MatchFixture {
   static std::string ActiveScene() { return Engine::SceneManager::GetActiveScene().name(); }
   int started = 0;
   std::vector<GameState> states;
+  static int LocalCharacters() {
+    int n = 0;
+    for (GameWorld::Characters::Character* c :
+         Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Characters::Character>().ToList())
+      n += c != nullptr && c->View() != nullptr && c->View()->IsMine() ? 1 : 0;
+    return n;
+  }
   void Watch() {
     lobby->GameStarted.Add([this](GameLobby*) { ++started; });
     lobby->StateChanged.Add([this](GameLobby* l) { states.push_back(l->State()); });
@@ -131,6 +143,40 @@ TEST_F(SceneFlowTest, PlayingAgainReturnsToTheLobbyAndTellsEveryone) {
   EXPECT_EQ(id, Network::LocalActor());
   Step(3);
   EXPECT_EQ(ActiveScene(), "Lobby");
+}
+
+TEST_F(SceneFlowTest, PlayingAgainEndsTheMatchSoOneLocalCharacterBrainAndSpectatorRemain) {
+  CreateRoomAsGame();
+  Service::Client& friendly = Joiner("Friend");
+  lobby->StartGame();
+  Step(3);
+  ASSERT_EQ(ActiveScene(), "Game");
+  lobby->PlayAgain();
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        return ActiveScene() == "Lobby" && Characters()->PlayerCharacter() != nullptr && LocalCharacters() == 1 &&
+               ColourOf(Network::LocalActor()) == 0;
+      },
+      300))
+      << ActiveScene() << " " << (Characters()->PlayerCharacter() != nullptr) << " " << LocalCharacters() << " "
+      << ColourOf(Network::LocalActor());
+  Step(20);
+  EXPECT_EQ(LocalCharacters(), 1);
+  EXPECT_EQ(Engine::FindObjectsOfType<Gameplay::Player::Brain>().size(), 1u);
+  EXPECT_EQ(Engine::FindObjectsOfType<Gameplay::Player::Spectator>().size(), 1u);
+  // Elsewhere the old copy went too.
+  int ownedByLocal = 0;
+  for (const auto& [viewId, object] : friendly.Objects()) ownedByLocal += object.owner == Network::LocalActor() ? 1 : 0;
+  EXPECT_EQ(ownedByLocal, 1);
+  // The member who did not play again is marked as not yet back; the one who did is not.
+  EXPECT_NE(Players()->FindPlayer(friendly.LocalActor())->GetComponent<PlayerAfterGameEndTag>(), nullptr);
+  EXPECT_EQ(Players()->CurrentPlayer()->GetComponent<PlayerAfterGameEndTag>(), nullptr);
+  EXPECT_EQ(log->Count(Engine::LogType::Error), 0);
+  // Ending the match again (the match object's end arriving as well) changes nothing.
+  lobby->EndMatch();
+  Step(20);
+  EXPECT_EQ(LocalCharacters(), 1);
+  EXPECT_EQ(Players()->CurrentPlayer()->GetComponent<PlayerAfterGameEndTag>(), nullptr);
 }
 
 TEST_F(SceneFlowTest, LeavingTheRoomFromTheGameDestroysCharactersAndReturnsToTheMenu) {
