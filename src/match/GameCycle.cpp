@@ -140,7 +140,8 @@ void GameCycle::SelectImpostor() {
     Engine::Debug::LogError("Not enough players for an impostor (" + std::to_string(players) + " in the room)", this);
   }
   const std::vector<int> drawn = DrawImpostors(std::move(candidates), count);
-  view->Rpc(RpcNames::SetGameImpostors, Service::RpcTarget::AllBufferedViaServer, drawn);
+  // Keyed: each match's list replaces the last one in the room cache instead of piling up.
+  view->RpcKeyed(RpcNames::SetGameImpostors, Service::RpcTarget::AllBufferedViaServer, 0, drawn);
 }
 
 void GameCycle::SetGameImpostors(const std::vector<int>& actors, const Networking::MessageInfo&) {
