@@ -32,6 +32,7 @@ class Cluster {
   bool Available() const { return worker_ && worker_->Available(); }
   const std::string& NodeId() const { return nodeId_; }
   const std::vector<Directory::NodeInfo>& Nodes() const { return nodes_; }
+  std::size_t Claiming() const { return claiming_.size(); }
   std::size_t Queued() const { return worker_ ? worker_->Queued() : 0; }
 
   // Room operations that need the directory; each answers the session itself, later.

@@ -148,7 +148,8 @@ void Server::Impl::HandleCreateRoom(Session& s) {
   if (s.room) return Refuse(s, op, ErrorCode::AlreadyInRoom, "");
   if (maxPlayers < 0 || maxPlayers > settings.maxPlayersPerRoom)
     return Refuse(s, op, ErrorCode::TooManyPlayers, "capacity " + std::to_string(maxPlayers));
-  if (rooms.size() >= settings.maxRooms) return Refuse(s, op, ErrorCode::TooManyRooms, "");
+  if (rooms.size() + (cluster ? cluster->Claiming() : 0) >= settings.maxRooms)  // claims under way count
+    return Refuse(s, op, ErrorCode::TooManyRooms, "");
   if (EncodedSize(props) > settings.maxRoomPropsBytes) return Refuse(s, op, ErrorCode::PropertiesTooLarge, "");
   std::string roomName(name);
   if (roomName.empty()) {
