@@ -77,7 +77,7 @@ TEST_F(LobbyAuthorityTest, ColoursAndRoomDataFromAnyoneButTheMasterAreDropped) {
 TEST_F(LobbyAuthorityTest, ALateJoinerDropsColoursOfPlayersWhoLeftAndAsMasterGivesThemOutAgain) {
   Service::Client& host = Host("Host", "STALE1");  // actor 1, the master
   Service::Client& gone = JoinCode("Gone", "STALE1");
-  // Assignments as an older master sends them, without a cache key: the room keeps both.
+  // Assignments as an older master sends them, without a cache key: the room keeps them all.
   host.Rpc(kLobbyView, "SetGameLobbyColor", Service::RpcTarget::AllBuffered, Args(host.LocalActor(), 0));
   host.Rpc(kLobbyView, "SetGameLobbyColor", Service::RpcTarget::AllBuffered, Args(gone.LocalActor(), 3));
   Step(10);
@@ -89,17 +89,35 @@ TEST_F(LobbyAuthorityTest, ALateJoinerDropsColoursOfPlayersWhoLeftAndAsMasterGiv
   ASSERT_TRUE(StepUntil([&] { return requests->size() == 1; }, 200));
   EXPECT_EQ(ColourOf(host.LocalActor()), 0);
   EXPECT_EQ(ColourOf(goneActor), -1) << "the leaver's cached colour was kept";
+  // A member after the game, coloured by the old master.
+  Service::Client& member = JoinCode("Member", "STALE1");
+  host.Rpc(kLobbyView, "SetGameLobbyColor", Service::RpcTarget::AllBuffered, Args(member.LocalActor(), 5));
+  ASSERT_TRUE(StepUntil([&] { return ColourOf(member.LocalActor()) == 5; }, 200));
   // The host never answers and leaves: the game is master now and answers its own request.
   host.LeaveRoom();
   ASSERT_TRUE(StepUntil([] { return Network::IsMasterClient(); }, 200));
   ASSERT_TRUE(StepUntil([this] { return ColourOf(Network::LocalActor()) == 0; }, 200));
-  EXPECT_EQ(Customize()->ColorPairs().size(), 1u);
+  EXPECT_EQ(Customize()->ColorPairs().size(), 2u);
   // The leaver's colour is free to take; a newcomer gets the lowest free one.
   Customize()->RequestColor(Content::LobbyPalette()[3]);
   ASSERT_TRUE(StepUntil([this] { return ColourOf(Network::LocalActor()) == 3; }, 200));
-  Service::Client& newcomer = JoinCode("New", "STALE1");
+  Service::Client& newcomer = AddClient("New");
+  auto heard = Record(newcomer, "SetGameLobbyColor");
+  ASSERT_TRUE(newcomer.JoinRoom("STALE1"));
+  ASSERT_TRUE(StepUntil([&] { return newcomer.InRoom(); }, 300));
   Request(newcomer, 9);
   ASSERT_TRUE(StepUntil([&] { return ColourOf(newcomer.LocalActor()) == 0; }, 200));
+  // From the cache the newcomer learnt every other current colour from the current master, also
+  // the one the old master gave (a game client drops the old master's own calls: they no longer come from
+  // the master).
+  std::map<int, int> fromMaster;
+  for (const ReceivedCall& call : *heard) {
+    int owner = 0, index = 0;
+    if (call.sender == Network::LocalActor() && call.args[0].TryGetInt32(owner) && call.args[1].TryGetInt32(index) &&
+        owner != newcomer.LocalActor())
+      fromMaster[owner] = index;
+  }
+  EXPECT_EQ(fromMaster, (std::map<int, int>{{Network::LocalActor(), 3}, {member.LocalActor(), 5}}));
 }
 
 TEST_F(LobbyAuthorityTest, AColourRequestTheLeavingMasterHeldIsAskedOfTheNextOne) {
