@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/render/Graphics.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
 #include "src/characters/InputPlayer.h"
@@ -86,13 +87,17 @@ void BotDriver::OnInitialized(JoystickAbility* stick) {
 }
 
 void BotDriver::OnDisposed(JoystickAbility* stick) {
-  sticks_.erase(std::remove(sticks_.begin(), sticks_.end(), stick), sticks_.end());
+  std::erase_if(sticks_, [stick](const Engine::Ref<JoystickAbility>& held) {
+    return held.get() == nullptr || held.get() == stick;
+  });
 }
 
 void BotDriver::HoldSticks(bool hold) {
   if (hold == holdingSticks_) return;
   holdingSticks_ = hold;
-  for (JoystickAbility* stick : sticks_) {
+  for (const Engine::Ref<JoystickAbility>& held : sticks_) {
+    JoystickAbility* stick = held.get();
+    if (stick == nullptr) continue;
     if (hold) {
       stick->AddDeactivator(this);
     } else {
@@ -184,6 +189,11 @@ bool BotDriver::StartCommand() {
       return true;
     case BotCommandKind::Say:
       Finish("Bot says " + current_.text);
+      return true;
+    case BotCommandKind::Screenshot:
+      // The frame after this one's updates; the engine logs "Screenshot written: FILE".
+      Engine::Graphics::RequestScreenshot(current_.text, Engine::Graphics::renderedFrameCount() + 1);
+      Finish("Bot screenshot " + current_.text);
       return true;
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "src/bots/BotScript.h"
 #include "src/framework/lifetime/ILifetime.h"
@@ -81,7 +82,8 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   int startFrame_ = 0;
   GameWorld::Interactable::ClearLine clear_;
   // The on-screen sticks held while walking.
-  std::vector<Gameplay::UI::JoystickAbility*> sticks_;
+  // By handle: at shutdown the registry stops reporting disposals, so a stick may be gone unheard.
+  std::vector<Engine::Ref<Gameplay::UI::JoystickAbility>> sticks_;
   bool holdingSticks_ = false;
   bool steering_ = false;
   bool announcedDone_ = false;

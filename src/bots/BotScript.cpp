@@ -70,6 +70,9 @@ bool ParseLine(std::string_view line, BotCommand& command, std::string& why) {
   } else if (verb == "say") {
     if (rest.empty() || rest.size() > 256) return Refuse(why, "say needs 1 to 256 characters");
     command = {BotCommandKind::Say, std::string(rest)};
+  } else if (verb == "screenshot") {
+    if (rest.empty() || rest.size() > 512) return Refuse(why, "screenshot needs a file of 1 to 512 characters");
+    command = {BotCommandKind::Screenshot, std::string(rest)};
   } else if (verb == "quit") {
     command = {BotCommandKind::Quit};
     if (!rest.empty()) {

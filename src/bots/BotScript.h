@@ -6,6 +6,7 @@
 //   hold BUTTON S     hold a virtual button down for S seconds
 //   wait S            stand still for S seconds of game time
 //   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
+//   screenshot FILE   write the next rendered frame to a PNG file (nothing when headless)
 //   quit [CODE]       end the client with the exit code (0 by default)
 // Blank lines and lines starting with '#' are skipped.
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 namespace Gameplay::Bots {
 
-enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Quit };
+enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit };
 
 struct BotCommand {
   BotCommandKind kind = BotCommandKind::Wait;

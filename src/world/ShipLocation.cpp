@@ -37,9 +37,16 @@ void ShipLocation::SetMap(const ShipMap& map) {
   graph_ = NavGraph(map);
 }
 
-Engine::Vector3 ShipLocation::SpawnPoint(std::size_t rank) const {
+Engine::Vector3 ShipLocation::SpawnPoint(std::size_t rank, std::size_t players) const {
   if (map_ == nullptr || map_->spawns.empty()) return Engine::Vector3(0.0f);
-  return OnDeck(map_->spawns[rank % map_->spawns.size()]);
+  const std::size_t count = map_->spawns.size();
+  // Spread round the table: four players of twelve points stand a quarter turn apart.
+  const std::size_t index = players > 0 && players <= count ? rank * count / players : rank;
+  return OnDeck(map_->spawns[index % count]);
+}
+
+std::size_t ShipLocation::RoomPlayers() {
+  return Gameplay::Networking::Network::Players().size();
 }
 
 std::size_t ShipLocation::LocalRank() {
@@ -54,7 +61,7 @@ std::size_t ShipLocation::LocalRank() {
 void ShipLocation::OnInitialized(Brain* brain) {
   GameWorld::Characters::Character* body = brain != nullptr ? brain->Body() : nullptr;
   if (body == nullptr || map_ == nullptr) return;
-  const Engine::Vector3 spawn = SpawnPoint(LocalRank());
+  const Engine::Vector3 spawn = SpawnPoint(LocalRank(), RoomPlayers());
   Engine::Transform* t = body->transform();
   t->set_position(spawn);
   Engine::Vector3 facing = OnDeck(map_->table.at) - spawn;

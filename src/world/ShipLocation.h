@@ -27,11 +27,13 @@ class ShipLocation final : public Vellumtide::LifetimeManagement::LifetimeBehavi
   const ShipMap* Map() const { return map_; }
   const NavGraph& Graph() const { return graph_; }
 
-  // Spawn point of the player at `rank` among the room's players sorted by actor number, so no
-  // two players of one room share a point while there are enough of them.
-  Engine::Vector3 SpawnPoint(std::size_t rank) const;
-  // The local player's rank among the room's players (0 without a room).
+  // Spawn point of the player at `rank` among the room's `players` sorted by actor number: the
+  // points are shared out evenly round the table, and no two players of one room share a point
+  // while there are enough of them.
+  Engine::Vector3 SpawnPoint(std::size_t rank, std::size_t players) const;
+  // The local player's rank among the room's players (0 without a room), and their number.
   static std::size_t LocalRank();
+  static std::size_t RoomPlayers();
 
   void OnInitialized(Gameplay::Player::Brain* brain) override;
   void OnDisposed(Gameplay::Player::Brain* brain) override;

@@ -1,6 +1,8 @@
 // A bot drives a real client across the ship: four client processes against a room server of
 // this test on 127.0.0.1; the first creates the room, starts the match with --start-at 4 and
 // plays a bot script at --fast with a fixed frame. The test reads the clients' log lines.
+// With BOT_SCREENSHOT_DIR set (tests/e2e/ship_screenshots.sh) the master runs in a window of
+// BOT_SCREEN_SIZE (960x540 by default) and its bot writes ship-*.png there on the way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,13 +68,14 @@ class BotE2ETest : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  std::string Launch(const std::string& nickname, std::vector<std::string> extra) {
+  std::string Launch(const std::string& nickname, std::vector<std::string> extra, bool windowed = false) {
     const std::string log = (dir / (nickname + ".log")).string();
     const std::string data = (dir / nickname).string();
     fs::create_directories(data);
     std::vector<std::string> args{
-        STOWAWAY_CLIENT_PATH, "--headless", "--server",   "127.0.0.1:" + std::to_string(server.Port()),
-        "--nickname",         nickname,     "--data-dir", data};
+        STOWAWAY_CLIENT_PATH, "--server", "127.0.0.1:" + std::to_string(server.Port()), "--nickname", nickname,
+        "--data-dir",         data};
+    if (!windowed) args.push_back("--headless");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -108,14 +112,24 @@ class BotE2ETest : public ::testing::Test {
 };
 
 TEST_F(BotE2ETest, ABotWalksTheMastersPlayerToAStationAndUsesIt) {
+  const char* shots = std::getenv("BOT_SCREENSHOT_DIR");
+  const char* size = std::getenv("BOT_SCREEN_SIZE");
+  const std::string shape = size != nullptr ? size : "960x540";
+  const auto shot = [&](const char* name) {
+    return shots != nullptr ? "screenshot " + std::string(shots) + "/ship-" + name + "-" + shape + ".png\n"
+                            : std::string();
+  };
   const std::string script = (dir / "walk.bot").string();
   std::ofstream(script) << "# from the spawn by the table to the far south-east corner\n"
-                           "goto electrical-wiring\n"
-                           "use\n"
-                           "goto Mess Hall\n"
-                           "say back\n";
-  const std::string master = Launch("P0", {"--create", "--start-at", std::to_string(kPlayers), "--fast", "--fixed-dt",
-                                           "0.0333", "--bot-script", script});
+                        << "wait 0.5\n"
+                        << shot("spawn") << "goto electrical-wiring\n"
+                        << shot("electrical") << "use\n"
+                        << "goto Mess Hall\n"
+                        << "say back\n";
+  std::vector<std::string> masterArgs{"--create",   "--start-at", std::to_string(kPlayers), "--fast",
+                                      "--fixed-dt", "0.0333",     "--bot-script",           script};
+  if (shots != nullptr) masterArgs.insert(masterArgs.end(), {"--size", shape});
+  const std::string master = Launch("P0", masterArgs, shots != nullptr);
   std::string code;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -143,6 +157,13 @@ TEST_F(BotE2ETest, ABotWalksTheMastersPlayerToAStationAndUsesIt) {
   EXPECT_NE(log.find("Bot pressed Use"), std::string::npos);
   EXPECT_NE(log.find("Bot reached Mess Hall"), std::string::npos);
   EXPECT_EQ(log.find("Bot cannot"), std::string::npos) << log;
+  // And the client shuts down cleanly with the bot holding the stick (the sanitizers would fail it).
+  const pid_t masterPid = pids.front();
+  pids.erase(pids.begin());
+  kill(masterPid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(masterPid, &status, 0), masterPid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << ReadAll(master);
   std::printf("[ measure  ] the master's bot reached electrical-wiring after %s frames\n", frames[1].str().c_str());
 }
 

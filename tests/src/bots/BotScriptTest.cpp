@@ -19,11 +19,12 @@ TEST(BotScript, ReadsEveryCommand) {
                      "hold Use 1.5\n"
                      "wait 0.25\n"
                      "say at the engines\n"
+                     "screenshot /tmp/a b.png\n"
                      "quit 3\n"
                      "quit",
                      script, error))
       << error;
-  ASSERT_EQ(script.commands.size(), 8u);
+  ASSERT_EQ(script.commands.size(), 9u);
   EXPECT_EQ(script.commands[0].kind, BotCommandKind::Goto);
   EXPECT_EQ(script.commands[0].text, "Engine Room");  // names may hold spaces
   EXPECT_EQ(script.commands[1].kind, BotCommandKind::Press);
@@ -33,8 +34,10 @@ TEST(BotScript, ReadsEveryCommand) {
   EXPECT_FLOAT_EQ(script.commands[3].seconds, 1.5f);
   EXPECT_FLOAT_EQ(script.commands[4].seconds, 0.25f);
   EXPECT_EQ(script.commands[5].text, "at the engines");
-  EXPECT_EQ(script.commands[6].code, 3);
-  EXPECT_EQ(script.commands[7].code, 0);
+  EXPECT_EQ(script.commands[6].kind, BotCommandKind::Screenshot);
+  EXPECT_EQ(script.commands[6].text, "/tmp/a b.png");
+  EXPECT_EQ(script.commands[7].code, 3);
+  EXPECT_EQ(script.commands[8].code, 0);
 }
 
 TEST(BotScript, GotoListsAppendInOrder) {

@@ -2,6 +2,7 @@
 // every waypoint link and station reachable past the real walls.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "content/characters/CharacterTemplates.h"
@@ -119,6 +120,21 @@ TEST_F(ShipBuilderTest, EveryStationAndRoomIsReachableFromEverySpawn) {
     for (const MapRoom& room : Ship().rooms)
       EXPECT_TRUE(graph.PathBetween(spawn, ResolvePlace(Ship(), graph, room.id)->point, path, clear)) << room.id;
   }
+}
+
+TEST_F(ShipBuilderTest, SpawnPointsAreSharedOutRoundTheTable) {
+  const std::size_t count = Ship().spawns.size();
+  ASSERT_EQ(count, 12u);
+  // Four players a quarter turn apart; twelve on every point; more than points wrap round.
+  EXPECT_EQ(location->SpawnPoint(1, 4), OnDeck(Ship().spawns[3]));
+  EXPECT_EQ(location->SpawnPoint(3, 4), OnDeck(Ship().spawns[9]));
+  std::set<std::pair<float, float>> used;
+  for (std::size_t rank = 0; rank < count; ++rank) {
+    const Engine::Vector3 p = location->SpawnPoint(rank, count);
+    used.insert({p.x, p.z});
+  }
+  EXPECT_EQ(used.size(), count);
+  EXPECT_EQ(location->SpawnPoint(13, 14), OnDeck(Ship().spawns[1]));
 }
 
 TEST_F(ShipBuilderTest, TheLocalCharacterIsPutOnItsSpawnFacingTheTable) {
