@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -149,9 +150,15 @@ const std::shared_ptr<Engine::Sprite>& RingSprite() {
   return ring;
 }
 
+void EnsureEventSystem() {
+  if (Engine::EventSystem::current() != nullptr) return;
+  Engine::GameObject* object = Engine::GameObject::Create("EventSystem");
+  object->AddComponent<Engine::EventSystem>();
+  Engine::DontDestroyOnLoad(object);
+}
+
 GameHud CreateGameHud() {
-  if (Engine::EventSystem::current() == nullptr)
-    Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+  EnsureEventSystem();
   GameHud hud;
   hud.root = Engine::GameObject::CreateInactive("HUD");
   Engine::RectTransform::Of(hud.root);

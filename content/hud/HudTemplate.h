@@ -20,8 +20,12 @@ struct GameHud {
   Gameplay::UI::UICharacter* unit = nullptr;
 };
 
-// Builds the HUD (and an event system when the scene has none).
+// Builds the HUD (and the event system, when there is none).
 GameHud CreateGameHud();
+
+// The event system the HUD and the win screen take their touches from: made once and kept across
+// scene loads, since the win screen outlives the game scene and its buttons must still work.
+void EnsureEventSystem();
 
 // A white anti-aliased disc, and a ring, for round controls.
 const std::shared_ptr<Engine::Sprite>& CircleSprite();

@@ -201,6 +201,7 @@ const Engine::Template<UI::Game::WinPanel>& WinPanelTemplate() {
 }
 
 UI::Game::WinPanel* EnsureWinPanel() {
+  EnsureEventSystem();
   if (auto* existing = Vellumtide::LifetimeManagement::Lifetime::GetCached<UI::Game::WinPanel>()) return existing;
   return WinPanelTemplate().Instantiate();
 }

@@ -15,11 +15,15 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PointerInput.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/characters/Character.h"
 #include "src/characters/ImposterAbility.h"
@@ -48,6 +52,7 @@ class WinScreenTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    Engine::Screen::Reset(1280, 720);
     session = std::make_unique<Gameplay::Networking::NetworkSession>(false);
     Engine::SceneManager::Register("Elsewhere", [](Engine::Scene) {});
     panel = Content::EnsureWinPanel();
@@ -190,10 +195,18 @@ TEST_F(WinScreenTest, TheScreenOutlivesTheGameSceneAndItsButtonsCloseIt) {
   play->OnClick();
   EXPECT_EQ(Vellumtide::LifetimeManagement::Lifetime::GetCached<WinPanel>(), panel) << "nothing to play again in";
 
+  // Tapped through the event system, which came along into the new scene.
   auto* quit = panel->GetComponentInChildren<UI::Game::QuitRoomButton>();
   ASSERT_NE(quit, nullptr);
-  quit->GetComponent<Engine::Button>()->Press();
+  ASSERT_NE(Engine::EventSystem::current(), nullptr);
+  Engine::ManualPointer pointer;
+  Engine::EventSystem::current()->set_pointerSource(&pointer);
+  const Engine::Rect leave = Engine::RectTransform::Of(quit->gameObject())->worldRect();
+  pointer.MoveTo(leave.center());
+  pointer.Press(true);
   Step();
+  pointer.Press(false);
+  Step(2);
   EXPECT_EQ(Vellumtide::LifetimeManagement::Lifetime::GetCached<WinPanel>(), nullptr) << "leaving closes it";
 }
 
