@@ -179,6 +179,7 @@ void Server::Impl::HandleInstantiate(Session& s) {
 void Server::Impl::HandleDestroy(Session& s) {
   std::int32_t viewId = 0;
   if (!reader.Int32(viewId)) return Refuse(s, Op::Destroy, reader.Error(), "");
+  if (!Ended(s, Op::Destroy)) return;
   if (!s.room) return Refuse(s, Op::Destroy, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
   auto it = room.objects.find(viewId);
@@ -191,6 +192,7 @@ void Server::Impl::HandleDestroy(Session& s) {
 void Server::Impl::HandleDestroyPlayerObjects(Session& s) {
   std::int32_t actor = 0;
   if (!reader.Int32(actor)) return Refuse(s, Op::DestroyPlayerObjects, reader.Error(), "");
+  if (!Ended(s, Op::DestroyPlayerObjects)) return;
   if (!s.room) return Refuse(s, Op::DestroyPlayerObjects, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
   if (actor != s.actor && room.master != s.actor) return Refuse(s, Op::DestroyPlayerObjects, ErrorCode::NotMaster, "");

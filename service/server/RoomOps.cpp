@@ -102,6 +102,7 @@ void Server::Impl::PushRoomList(const std::string& name, Lobby& lobby) {
 void Server::Impl::HandleJoinLobby(Session& s) {
   std::string_view name;
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinLobby, reader.Error(), "lobby name");
+  if (!Ended(s, Op::JoinLobby)) return;
   if (s.room) return Refuse(s, Op::JoinLobby, ErrorCode::AlreadyInRoom, "");
   RemoveFromLobby(s);
   s.lobby = std::string(name);
@@ -115,6 +116,7 @@ void Server::Impl::HandleJoinLobby(Session& s) {
 }
 
 void Server::Impl::HandleLeaveLobby(Session& s) {
+  if (!Ended(s, Op::LeaveLobby)) return;
   if (!s.inLobby) return Refuse(s, Op::LeaveLobby, ErrorCode::NotInLobby, "");
   RemoveFromLobby(s);
   writer.Begin(Op::LeftLobby);
@@ -145,6 +147,7 @@ void Server::Impl::HandleCreateRoom(Session& s) {
       return Refuse(s, op, ErrorCode::Malformed, "lobby property name");
     lobbyProps.emplace_back(key);
   }
+  if (!Ended(s, op)) return;
   if (s.room) return Refuse(s, op, ErrorCode::AlreadyInRoom, "");
   if (maxPlayers < 0 || maxPlayers > settings.maxPlayersPerRoom)
     return Refuse(s, op, ErrorCode::TooManyPlayers, "capacity " + std::to_string(maxPlayers));
@@ -186,6 +189,7 @@ void Server::Impl::AddRoom(Session& creator, std::unique_ptr<Room> room) {
 void Server::Impl::HandleJoinRoom(Session& s) {
   std::string_view name;
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinRoom, reader.Error(), "room name");
+  if (!Ended(s, Op::JoinRoom)) return;
   if (s.room) return Refuse(s, Op::JoinRoom, ErrorCode::AlreadyInRoom, "");
   if (s.directoryPending) return Refuse(s, Op::JoinRoom, ErrorCode::InvalidArgument, "a room operation is under way");
   auto it = rooms.find(std::string(name));
@@ -206,6 +210,7 @@ void Server::Impl::HandleJoinRandom(Session& s) {
   reader.Int32(expectedMax);
   reader.Int32(mode);
   if (!reader.Ok()) return Refuse(s, op, reader.Error(), "");
+  if (!Ended(s, op)) return;
   if (mode < 0 || mode > static_cast<int>(MatchmakingMode::Random))
     return Refuse(s, op, ErrorCode::InvalidArgument, "mode");
   if (s.room) return Refuse(s, op, ErrorCode::AlreadyInRoom, "");
@@ -320,6 +325,7 @@ void Server::Impl::LeaveRoom(Session& s, bool becomeInactive, bool notifySelf) {
 void Server::Impl::HandleLeaveRoom(Session& s) {
   bool becomeInactive = false;
   if (!reader.Bool(becomeInactive)) return Refuse(s, Op::LeaveRoom, reader.Error(), "");
+  if (!Ended(s, Op::LeaveRoom)) return;
   if (!s.room) return Refuse(s, Op::LeaveRoom, ErrorCode::NotInRoom, "");
   LeaveRoom(s, becomeInactive, true);
 }
@@ -327,7 +333,7 @@ void Server::Impl::HandleLeaveRoom(Session& s) {
 void Server::Impl::HandleSetRoomProps(Session& s) {
   constexpr Op op = Op::SetRoomProps;
   ValueMap changes;
-  if (!ReadProps(s, op, changes, true)) return;
+  if (!ReadProps(s, op, changes, true) || !Ended(s, op)) return;
   if (!s.room) return Refuse(s, op, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
   ValueMap merged = room.props;
@@ -352,6 +358,7 @@ void Server::Impl::HandleSetRoomFlags(Session& s) {
   reader.Next(openObj);
   reader.Next(visibleObj);
   if (!reader.Ok()) return Refuse(s, op, reader.Error(), "");
+  if (!Ended(s, op)) return;
   bool open = false, visible = false;
   const bool hasOpen = ObjectBool(openObj, open), hasVisible = ObjectBool(visibleObj, visible);
   if ((!hasOpen && openObj.type != msgpack::type::NIL) || (!hasVisible && visibleObj.type != msgpack::type::NIL))
@@ -369,6 +376,7 @@ void Server::Impl::HandleSetNickname(Session& s) {
   std::string_view nickname;
   if (!reader.String(nickname, settings.maxNicknameLength))
     return Refuse(s, Op::SetNickname, reader.Error(), "nickname");
+  if (!Ended(s, Op::SetNickname)) return;
   s.nickname = std::string(nickname);
   if (!s.room) return;
   writer.Begin(Op::NicknameChanged).Int(s.actor).String(s.nickname);
@@ -378,6 +386,7 @@ void Server::Impl::HandleSetNickname(Session& s) {
 void Server::Impl::HandleSetMaster(Session& s) {
   std::int32_t actor = 0;
   if (!reader.Int32(actor)) return Refuse(s, Op::SetMaster, reader.Error(), "");
+  if (!Ended(s, Op::SetMaster)) return;
   if (!s.room) return Refuse(s, Op::SetMaster, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
   if (room.master != s.actor) return Refuse(s, Op::SetMaster, ErrorCode::NotMaster, "");
@@ -391,6 +400,7 @@ void Server::Impl::HandleSetMaster(Session& s) {
 void Server::Impl::HandleCloseConnection(Session& s) {
   std::int32_t actor = 0;
   if (!reader.Int32(actor)) return Refuse(s, Op::CloseConnection, reader.Error(), "");
+  if (!Ended(s, Op::CloseConnection)) return;
   if (!s.room) return Refuse(s, Op::CloseConnection, ErrorCode::NotInRoom, "");
   Room& room = *s.room;
   if (room.master != s.actor) return Refuse(s, Op::CloseConnection, ErrorCode::NotMaster, "");

@@ -139,6 +139,8 @@ struct Server::Impl {
   void Kick(Session& s, DisconnectCause cause, bool flushFirst);
   bool TakeToken(Session& s);
   void Refuse(Session& s, Op op, ErrorCode code, std::string_view detail);
+  // True when the message ends after the fields read so far; otherwise refuses it as Malformed.
+  bool Ended(Session& s, Op op);
   void SendWriter(Session& s, std::uint8_t channel = kReliableChannel);
   void SendRaw(Session& s, const char* data, std::size_t size, std::uint8_t channel = kReliableChannel);
   // Sends the writer's message to every member of the room but `except` (may be null).

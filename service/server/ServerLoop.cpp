@@ -135,6 +135,12 @@ void Server::Impl::Refuse(Session& s, Op op, ErrorCode code, std::string_view de
   SendRaw(s, scratch.Data(), scratch.Size());
 }
 
+bool Server::Impl::Ended(Session& s, Op op) {
+  if (reader.AtEnd()) return true;
+  Refuse(s, op, ErrorCode::Malformed, "trailing fields");
+  return false;
+}
+
 void Server::Impl::SendRaw(Session& s, const char* data, std::size_t size, std::uint8_t channel) {
   if (!s.peer || s.closing) return;
   const enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
@@ -216,6 +222,7 @@ void Server::Impl::HandleMessage(Session& s, const char* data, std::size_t size,
         Refuse(s, op, reader.Error(), "");
         break;
       }
+      if (!Ended(s, op)) break;
       writer.Begin(Op::Pong).Int(clientTime).Int(static_cast<std::int64_t>(NowMs()));
       SendWriter(s);
       break;
@@ -289,7 +296,7 @@ void Server::Impl::HandleHello(Session& s) {
   // After a redirect the hello carries the join token the sending node signed.
   msgpack::object tokenObject;
   const bool hasToken = !reader.AtEnd() && reader.Next(tokenObject);
-  if (!reader.Ok() || (hasToken && tokenObject.type != msgpack::type::BIN)) {
+  if (!reader.Ok() || (hasToken && tokenObject.type != msgpack::type::BIN) || !reader.AtEnd()) {
     Refuse(s, Op::Hello, reader.Error(), "bad hello");
     Kick(s, DisconnectCause::ProtocolViolation, true);
     return;

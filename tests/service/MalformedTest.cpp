@@ -88,6 +88,39 @@ std::vector<BadMessage> Cases() {
   add("view id as a float", Op::Destroy, ErrorCode::Malformed);
   w.Begin(Op::Hello).String("stowaway").String("1").Int(1).String("again").String("");
   add("second hello", Op::Hello, ErrorCode::InvalidArgument);
+  // One field too many is refused whatever the operation, before it takes effect.
+  w.Begin(Op::Ping).Int(1).Int(2);
+  add("ping with an extra field", Op::Ping, ErrorCode::Malformed);
+  w.Begin(Op::JoinLobby).String("NC").Nil();
+  add("lobby join with an extra field", Op::JoinLobby, ErrorCode::Malformed);
+  w.Begin(Op::LeaveLobby).Int(0);
+  add("lobby leave with a field", Op::LeaveLobby, ErrorCode::Malformed);
+  w.Begin(Op::CreateRoom).String("X").Int(0).Bool(true).Bool(true).Bool(true).Bool(true).MapHeader(0);
+  w.ArrayHeader(0).Int(1);
+  add("room creation with an extra field", Op::CreateRoom, ErrorCode::Malformed);
+  w.Begin(Op::JoinRoom).String("X").String("Y");
+  add("room join with an extra field", Op::JoinRoom, ErrorCode::Malformed);
+  w.Begin(Op::JoinRandom).MapHeader(0).Int(0).Int(0).Int(0);
+  add("random join with an extra field", Op::JoinRandom, ErrorCode::Malformed);
+  w.Begin(Op::LeaveRoom).Bool(false).Bool(false);
+  add("room leave with an extra field", Op::LeaveRoom, ErrorCode::Malformed);
+  w.Begin(Op::SetRoomProps).MapHeader(0).MapHeader(0);
+  add("properties with an extra field", Op::SetRoomProps, ErrorCode::Malformed);
+  w.Begin(Op::SetRoomFlags).Nil().Nil().Nil();
+  add("flags with an extra field", Op::SetRoomFlags, ErrorCode::Malformed);
+  w.Begin(Op::SetNickname).String("Raw").Int(1);
+  add("nickname with an extra field", Op::SetNickname, ErrorCode::Malformed);
+  w.Begin(Op::SetMaster).Int(1).Int(1);
+  add("master change with an extra field", Op::SetMaster, ErrorCode::Malformed);
+  w.Begin(Op::CloseConnection).Int(1).Int(1);
+  add("closing a connection with an extra field", Op::CloseConnection, ErrorCode::Malformed);
+  w.Begin(Op::Destroy).Int(1001).Int(1);
+  add("destroy with an extra field", Op::Destroy, ErrorCode::Malformed);
+  w.Begin(Op::DestroyPlayerObjects).Int(2).Int(1);
+  add("destroying a player's objects with an extra field", Op::DestroyPlayerObjects, ErrorCode::Malformed);
+  w.Begin(Op::Instantiate).Int(1).String("Character").ArrayHeader(3).Float(0).Float(0).Float(0).ArrayHeader(4);
+  w.Float(0).Float(0).Float(0).Float(1).Int(0).Nil().Int(1);
+  add("instantiate with an extra field", Op::Instantiate, ErrorCode::Malformed);
   w.Begin(static_cast<Op>(50));
   add("unknown operation", static_cast<Op>(50), ErrorCode::UnknownOperation);
   out.push_back({"op code not a fixint", {'\xcc', '\x05'}, static_cast<Op>(0xcc), ErrorCode::Malformed});
@@ -132,10 +165,38 @@ TEST_F(MalformedTest, EachBadMessageGetsItsErrorAndTheServerGoesOn) {
   r.Send(w);
   EXPECT_TRUE(PumpUntil([&] { return r.Count(Op::Pong) == 1; }));
   EXPECT_EQ(a.rec.Count("rpc"), 0u);  // nothing malformed was relayed
+  EXPECT_EQ(r.Count(Op::Pong), 1u);
+  EXPECT_EQ(r.Count(Op::LeftRoom), 0u);
+  EXPECT_EQ(r.Count(Op::RoomPropsChanged) + r.Count(Op::RoomFlagsChanged) + r.Count(Op::NicknameChanged), 0u);
+  EXPECT_TRUE(a.client.FindObject(1001)) << "a refused destroy destroyed nothing";
   // The well-formed call still goes through.
   w.Begin(Op::Rpc).Int(1).Int(0).Int(999).String("Fine").ArrayHeader(0);
   r.Send(w);
   EXPECT_TRUE(PumpUntil([&] { return a.rec.Saw("rpc Fine on 999 from 2 []"); }));
+}
+
+TEST_F(MalformedTest, AHelloWithTrailingFieldsIsAProtocolViolation) {
+  struct Case {
+    const char* name;
+    std::function<void(MessageWriter&)> tail;
+  };
+  const Case cases[] = {
+      {"token, then a field", [](MessageWriter& w) { w.Bin("tok", 3).Int(1); }},
+      {"token, then garbage", [](MessageWriter& w) { w.Bin("tok", 3).Raw("\xc1\xc1", 2); }},
+      {"a nil instead of a token", [](MessageWriter& w) { w.Nil(); }},
+  };
+  for (const Case& c : cases) {
+    raws.push_back(std::make_unique<RawPeer>(server.Port()));
+    RawPeer& r = *raws.back();
+    ASSERT_TRUE(PumpUntil([&] { return r.connected; })) << c.name;
+    MessageWriter w;
+    w.Begin(Op::Hello).String("stowaway").String("1").Int(kProtocolVersion).String("Mallory").String("");
+    c.tail(w);
+    r.Send(w);
+    ASSERT_TRUE(PumpUntil([&] { return r.disconnected; })) << c.name;
+    EXPECT_EQ(r.cause, DisconnectCause::ProtocolViolation) << c.name;
+    EXPECT_EQ(r.Count(Op::Welcome), 0u) << c.name;
+  }
 }
 
 TEST_F(MalformedTest, ClientDropsMalformedServerMessagesWithoutCrashing) {
