@@ -7,10 +7,9 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
-
-class RectTransform;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
