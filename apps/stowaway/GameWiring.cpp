@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "AppIdentity.h"
 #include "DemoScene.h"
 #include "apps/stowaway/ClientLaunch.h"
 #include "apps/stowaway/GameClient.h"
@@ -54,6 +55,7 @@ bool ApplyGameFlags(const ClientOptions& options, std::string& error) {
   g_launch = {};
   g_match = {};
   g_platform = {};
+  g_platform.title = kWindowTitle;
   g_bot = {};
   g_demo = false;
   for (const auto& [flag, value] : options.extra) {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "AppIdentity.h"
 #include "ClientOptions.h"
 #include "GameWiring.h"
 #include "engine/core/Application.h"
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  // Storage reports through the log; the data folder is the flag's or the platform default.
+  // Storage reports through the log; the data folder is the flag's or the game's own under the
+  // platform's data home.
   Engine::Storage::SetErrorSink([](const std::string& message) { Engine::Debug::LogError(message); });
+  if (!Engine::Storage::SetApplicationFolderName(App::kDataFolderName)) return 1;
   if (!options.runtime.dataDir.empty()) Engine::Storage::SetDataDirectory(options.runtime.dataDir);
   options.runtime.dataDir = Engine::Storage::DataDirectory();
   Engine::Application::quitting.Add([] { Engine::Prefs::Save(); });

@@ -1,7 +1,7 @@
 #pragma once
 // Axis-aligned box stored as centre and half-size (extents).
-#include "engine/core/Types.h"
 #include "engine/math/Ray.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Engine math conventions on top of GLM: Y up, X right, Z forward (left-handed).
 // Euler angles are degrees applied Z, then X, then Y (yaw outermost).
-#include "engine/core/Types.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

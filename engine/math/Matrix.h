@@ -1,6 +1,6 @@
 #pragma once
 // 4x4 transform helpers (GLM column-major storage, column vectors: m * v).
-#include "engine/core/Types.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine::Mat {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Infinite plane: dot(normal, p) + distance = 0 for points p on it.
-#include "engine/core/Types.h"
 #include "engine/math/Ray.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

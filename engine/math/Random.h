@@ -3,8 +3,8 @@
 // sequence on every machine and library version (std distributions do not promise that).
 #include <cstdint>
 
-#include "engine/core/Types.h"
 #include "engine/math/Color.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

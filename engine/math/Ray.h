@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Types.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // 2D rectangle from (x, y) with width and height; max edges are exclusive for Contains.
-#include "engine/core/Types.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Vector helpers with the engine's semantics (degrees, clamped lerps, left-handed cross).
-#include "engine/core/Types.h"
+#include "engine/math/ValueTypes.h"
 
 namespace Engine::Vec {
 

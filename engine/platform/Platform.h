@@ -13,8 +13,8 @@ struct PlatformOptions {
   int width = 1280;  // --size WxH: the window's size, or the screen size when headless
   int height = 720;
   bool fullscreen = false;
-  bool pacing = true;  // pace frames to Application::targetFrameRate (off with --fast)
-  std::string title = "Stowaway";
+  bool pacing = true;          // pace frames to Application::targetFrameRate (off with --fast)
+  std::string title;           // the window's title: the application's name, set by the application
   std::string screenshotFile;  // --screenshot FILE
   int screenshotFrame = 1;     // --screenshot-frame N (1 = the first frame)
   std::string inputScript;     // --input-script FILE

@@ -6,12 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/storage/ErrorSink.h"
+
 namespace Engine::Storage {
 
 namespace {
 std::string& Override() {
   static std::string path;
   return path;
+}
+
+std::string& FolderName() {
+  static std::string name = "app";
+  return name;
 }
 
 std::uint64_t& Generation() {
@@ -36,7 +43,23 @@ std::string DefaultDataDirectory() {
   } else {
     base = std::filesystem::path(HomeDirectory()) / ".local" / "share";
   }
-  return (base / kAppFolderName).lexically_normal().string();
+  return (base / FolderName()).lexically_normal().string();
+}
+
+bool SetApplicationFolderName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    ReportError("Refused application folder name \"" + name + "\": it must be one plain folder name");
+    return false;
+  }
+  if (FolderName() == name) return true;
+  FolderName() = name;
+  ++Generation();  // the default folder moved
+  return true;
+}
+
+const std::string& ApplicationFolderName() {
+  return FolderName();
 }
 
 std::string DataDirectory() {

@@ -1,12 +1,17 @@
 #pragma once
-// The persistent data folder: $XDG_DATA_HOME/stowaway, or ~/.local/share/stowaway, unless the
-// application overrides it (the client's --data-dir flag).
+// The persistent data folder: $XDG_DATA_HOME/<folder>, or ~/.local/share/<folder>, where <folder>
+// is the application's own name for it, unless the application overrides the whole path (a
+// --data-dir flag).
 #include <cstdint>
 #include <string>
 
 namespace Engine::Storage {
 
-inline constexpr const char* kAppFolderName = "stowaway";
+// The folder's name under the data home. The application names it at start-up, before anything
+// reads the folder; until then it is "app". A name must be one plain path component (not empty,
+// no '/', not "." or ".."): anything else is refused with a logged error and changes nothing.
+[[nodiscard]] bool SetApplicationFolderName(const std::string& name);
+const std::string& ApplicationFolderName();
 
 // The folder in use (not created here; see EnsureDataDirectory).
 std::string DataDirectory();

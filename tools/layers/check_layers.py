@@ -27,6 +27,11 @@ RULES = [
     ("bench/", None),
     ("tools/", None),
 ]
+# Inside the engine each module may use only the modules before it (engine/README.md): math under
+# everything, core above math, and so on up to ui.
+ENGINE_MODULES = ["math", "core", "storage", "platform", "input", "physics", "render", "audio", "tween", "anim",
+                  "ui"]
+RULES += [(f"engine/{m}/", [f"engine/{b}/" for b in ENGINE_MODULES[:i + 1]]) for i, m in enumerate(ENGINE_MODULES)]
 PROJECT_FOLDERS = ("engine/", "service/", "src/", "content/", "apps/", "tests/", "bench/", "tools/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".hh", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 SKIP_DIRS = {"build", ".git", "node_modules", "third_party"}

@@ -49,9 +49,9 @@ CLEAN = {
 # (name, files added to or replacing the clean tree, the lines expected, in order)
 CASES = [
     ("engine includes the game", {"engine/core/Bad.h": '#pragma once\n\n#include "src/match/Lobby.h"\n'},
-     ['engine/core/Bad.h:3: engine may not include "src/match/Lobby.h"']),
+     ['engine/core/Bad.h:3: engine/core may not include "src/match/Lobby.h"']),
     ("engine includes the service by angle brackets", {"engine/core/Bad.h": "#include <service/client/Client.h>\n"},
-     ['engine/core/Bad.h:1: engine may not include "service/client/Client.h"']),
+     ['engine/core/Bad.h:1: engine/core may not include "service/client/Client.h"']),
     ("service includes the engine", {"service/server/Bad.cpp": '  #  include "engine/core/Object.h"\n'},
      ['service/server/Bad.cpp:1: service may not include "engine/core/Object.h"']),
     ("the game outside networking includes the service client",
@@ -65,6 +65,16 @@ CASES = [
      ['src/match/Bad.cpp:1: src may not include "../../content/scenes/Scenes.cpp"']),
     ("content includes an app", {"content/scenes/Bad.cpp": '#include "apps/game/main.cpp"\n'},
      ['content/scenes/Bad.cpp:1: content may not include "apps/game/main.cpp"']),
+    ("an engine module includes a module above it", {"engine/math/Vector.h": '#include "engine/core/Object.h"\n'},
+     ['engine/math/Vector.h:1: engine/math may not include "engine/core/Object.h"']),
+    ("an engine module includes modules below it",
+     {"engine/ui/Button.h": '#include "engine/render/Camera.h"\n#include "engine/math/Vector.h"\n',
+      "engine/math/Vector.h": "#pragma once\n"}, []),
+    ("an engine module links a module above it",
+     {"engine/math/CMakeLists.txt": "stowaway_library(engine_math SOURCES Vector.cpp PUBLIC_DEPS engine_render)\n",
+      "engine/render/CMakeLists.txt": "stowaway_library(engine_render SOURCES Camera.cpp)\n"},
+     ["engine/math/CMakeLists.txt:1: engine_math (engine/math) may not link engine_render "
+      "(defined in engine/render/CMakeLists.txt)"]),
     ("includes in comments and of missing relative files are not ours",
      {"engine/core/Fine.h": '// #include "src/match/Lobby.h"\n#include "Missing.h"\n'}, []),
     ("the game links content",
