@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/ui/ScreenManager.h"
 #include "src/ui/UIStateController.h"
@@ -31,7 +33,7 @@ UIPanel::~UIPanel() {
 }
 
 Engine::Vector2 UIPanel::CanvasScale() const {
-  return Widgets::CanvasScaleOf(canvasRect);
+  return Widgets::CanvasScaleOf(canvasRect.get());
 }
 
 bool UIPanel::IsOrientationValid() const {
@@ -72,8 +74,8 @@ void UIPanel::OnEnable() {
 
 void UIPanel::SetVisible(bool visible) {
   if (canvasGroup == nullptr) return;
-  Widgets::SetAlpha(canvasGroup, visible ? 1.0f : 0.0f);
-  Widgets::SetInteraction(canvasGroup, visible, visible);
+  Widgets::SetAlpha(canvasGroup.get(), visible ? 1.0f : 0.0f);
+  Widgets::SetInteraction(canvasGroup.get(), visible, visible);
 }
 
 void UIPanel::Open() {
@@ -84,9 +86,9 @@ void UIPanel::Open() {
   opening_ = true;
   if (IsOrientationValid()) {
     if (canvasGroup != nullptr) {
-      if (!useAlpha) Widgets::SetAlpha(canvasGroup, 1.0f);  // a fading panel brings its alpha up itself
+      if (!useAlpha) Widgets::SetAlpha(canvasGroup.get(), 1.0f);  // a fading panel brings its alpha up itself
       // Also for fading panels: one made invisible by a rotation must take the pointer again.
-      Widgets::SetInteraction(canvasGroup, true, true);
+      Widgets::SetInteraction(canvasGroup.get(), true, true);
     }
     if (!revealAnimators.empty()) {
       awaitRevealAnimators = revealAnimators;
@@ -129,37 +131,37 @@ void UIPanel::OnRevealAnimatorDone(IRevealAnimator* animator) {
 void UIPanel::OpenAnimation() {
   gameObject()->SetActive(true);
   if (rect == nullptr) return;
-  Widgets::CompleteTweens(rect);
+  Widgets::CompleteTweens(rect.get());
   const Engine::Vector2 screen = ScreenInCanvasUnits(*this);
   const float t = animationTime;
   switch (onOpen) {
     case AnimationType::Left:
-      Widgets::SetAnchoredPosition(rect, {-screen.x, 0.0f});
-      Widgets::TweenAnchoredPosition(rect, {0.0f, 0.0f}, t);
+      Widgets::SetAnchoredPosition(rect.get(), {-screen.x, 0.0f});
+      Widgets::TweenAnchoredPosition(rect.get(), {0.0f, 0.0f}, t);
       break;
     case AnimationType::Right:
-      Widgets::SetAnchoredPosition(rect, {screen.x, 0.0f});
-      Widgets::TweenAnchoredPosition(rect, {0.0f, 0.0f}, t);
+      Widgets::SetAnchoredPosition(rect.get(), {screen.x, 0.0f});
+      Widgets::TweenAnchoredPosition(rect.get(), {0.0f, 0.0f}, t);
       break;
     case AnimationType::Top:
-      Widgets::SetAnchoredPosition(rect, {0.0f, screen.y});
-      Widgets::TweenAnchoredPosition(rect, {0.0f, 0.0f}, t);
+      Widgets::SetAnchoredPosition(rect.get(), {0.0f, screen.y});
+      Widgets::TweenAnchoredPosition(rect.get(), {0.0f, 0.0f}, t);
       break;
     case AnimationType::Down:
-      Widgets::SetAnchoredPosition(rect, {0.0f, -screen.y});
-      Widgets::TweenAnchoredPosition(rect, {0.0f, 0.0f}, t);
+      Widgets::SetAnchoredPosition(rect.get(), {0.0f, -screen.y});
+      Widgets::TweenAnchoredPosition(rect.get(), {0.0f, 0.0f}, t);
       break;
     case AnimationType::Middle:
-      Widgets::SetSizeDelta(rect, {screen.x / 2.0f, screen.y / 2.0f});
-      Widgets::TweenSizeDelta(rect, {0.0f, 0.0f}, t);
+      Widgets::SetSizeDelta(rect.get(), {screen.x / 2.0f, screen.y / 2.0f});
+      Widgets::TweenSizeDelta(rect.get(), {0.0f, 0.0f}, t);
       break;
     case AnimationType::None:
       break;
   }
   if (useAlpha && canvasGroup != nullptr) {
     // A fade-out still running would fight the fade-in.
-    Widgets::CompleteTweens(canvasGroup);
-    Widgets::FadeAlpha(canvasGroup, 1.0f, t);
+    Widgets::CompleteTweens(canvasGroup.get());
+    Widgets::FadeAlpha(canvasGroup.get(), 1.0f, t);
   }
 }
 
@@ -173,33 +175,33 @@ void UIPanel::Close() {
 
 void UIPanel::CloseAnimation() {
   if (rect != nullptr) {
-    Widgets::CompleteTweens(rect);
+    Widgets::CompleteTweens(rect.get());
     const Engine::Vector2 screen = ScreenInCanvasUnits(*this);
     const float t = animationTime;
     switch (onClose) {
       case AnimationType::Left:
-        Widgets::TweenAnchoredPosition(rect, {-screen.x, 0.0f}, t);
+        Widgets::TweenAnchoredPosition(rect.get(), {-screen.x, 0.0f}, t);
         break;
       case AnimationType::Right:
-        Widgets::TweenAnchoredPosition(rect, {screen.x, 0.0f}, t);
+        Widgets::TweenAnchoredPosition(rect.get(), {screen.x, 0.0f}, t);
         break;
       case AnimationType::Top:
-        Widgets::TweenAnchoredPosition(rect, {0.0f, screen.y}, t);
+        Widgets::TweenAnchoredPosition(rect.get(), {0.0f, screen.y}, t);
         break;
       case AnimationType::Down:
-        Widgets::TweenAnchoredPosition(rect, {0.0f, -screen.y}, t);
+        Widgets::TweenAnchoredPosition(rect.get(), {0.0f, -screen.y}, t);
         break;
       case AnimationType::Middle:
-        Widgets::SetAnchoredPosition(rect, {0.0f, 0.0f});
-        Widgets::TweenSizeDelta(rect, {screen.x / 4.0f, screen.y / 4.0f}, t);
+        Widgets::SetAnchoredPosition(rect.get(), {0.0f, 0.0f});
+        Widgets::TweenSizeDelta(rect.get(), {screen.x / 4.0f, screen.y / 4.0f}, t);
         break;
       case AnimationType::None:
         break;
     }
   }
   if (useAlpha && canvasGroup != nullptr) {
-    Widgets::CompleteTweens(canvasGroup);
-    Widgets::FadeAlpha(canvasGroup, 0.0f, animationTime);
+    Widgets::CompleteTweens(canvasGroup.get());
+    Widgets::FadeAlpha(canvasGroup.get(), 0.0f, animationTime);
   }
   ScheduleDeactivation();
 }

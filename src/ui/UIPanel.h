@@ -74,10 +74,12 @@ class UIPanel : public detail::PanelLifetimeBase, public detail::PanelInitializa
   PanelState state = PanelState::Undefined;
   std::vector<IRevealAnimator*> awaitRevealAnimators;
   std::vector<IHideAnimator*> awaitHideAnimators;  // Close never waits for hide animators
-  Engine::RectTransform* rect = nullptr;
-  UIPanel* parent = nullptr;
-  Engine::RectTransform* canvasRect = nullptr;
-  Engine::CanvasGroup* canvasGroup = nullptr;
+  // Handles: the canvas and the parent panel are other objects, and a panel may be moved out
+  // from under them or outlive them.
+  Engine::Ref<Engine::RectTransform> rect;
+  Engine::Ref<UIPanel> parent;
+  Engine::Ref<Engine::RectTransform> canvasRect;
+  Engine::Ref<Engine::CanvasGroup> canvasGroup;
 
   // Canvas units per screen pixel are 1/scale; the scale of the canvas above (1 without one).
   Engine::Vector2 CanvasScale() const;

@@ -69,7 +69,7 @@ void UIStateController::State::Deactivate(State* targetState) {
   // The panel holding this state's first panel is left alone: closing it would hide the state's
   // own panels with it.
   UIPanel* firstParent = nullptr;
-  if (!uiPanels.empty() && uiPanels.front()) firstParent = uiPanels.front()->parent;
+  if (!uiPanels.empty() && uiPanels.front()) firstParent = uiPanels.front()->parent.get();
   for (std::size_t i = 0; i < uiPanels.size(); ++i) {
     UIPanel* panel = uiPanels[i].get();
     if (panel == nullptr || panel == firstParent) continue;

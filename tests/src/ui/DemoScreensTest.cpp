@@ -39,7 +39,7 @@ class DemoTest : public UITest {
   static bool Visible(const std::string& name) {
     UIPanel* p = Panel(name);
     if (p == nullptr || !IsShown(p)) return false;
-    return p->canvasGroup == nullptr || Widgets::Alpha(p->canvasGroup) > 0.99f;
+    return p->canvasGroup == nullptr || Widgets::Alpha(p->canvasGroup.get()) > 0.99f;
   }
 
   UIStateController* controller = nullptr;

@@ -22,8 +22,8 @@ class PanelTest : public UITest {
     controller = AddController(canvas);
     canvas->SetActive(true);
   }
-  static Engine::Vector2 Pos(const UIPanel* p) { return Widgets::AnchoredPosition(p->rect); }
-  static Engine::Vector2 Size(const UIPanel* p) { return Widgets::SizeDelta(p->rect); }
+  static Engine::Vector2 Pos(const UIPanel* p) { return Widgets::AnchoredPosition(p->rect.get()); }
+  static Engine::Vector2 Size(const UIPanel* p) { return Widgets::SizeDelta(p->rect.get()); }
 
   Engine::GameObject* canvas = nullptr;
   UIStateController* controller = nullptr;
@@ -107,9 +107,9 @@ TEST_F(PanelTest, ReopeningCompletesARunningSlideFirst) {
   p->Open();
   p->Close();
   Seconds(0.1f);
-  ASSERT_TRUE(Widgets::IsTweening(p->rect));
+  ASSERT_TRUE(Widgets::IsTweening(p->rect.get()));
   p->Open();  // the close slide jumps to its end; None adds no slide of its own
-  EXPECT_FALSE(Widgets::IsTweening(p->rect));
+  EXPECT_FALSE(Widgets::IsTweening(p->rect.get()));
   EXPECT_FLOAT_EQ(Pos(p).x, 540.0f);
 }
 
@@ -258,8 +258,28 @@ TEST_F(PanelTest, OpeningOpensActiveChildPanelsOnly) {
   parent->Open();
   EXPECT_EQ(a->state, UIPanel::PanelState::IsOpen);
   EXPECT_EQ(i->state, UIPanel::PanelState::Undefined);
-  EXPECT_EQ(a->parent, parent);
-  EXPECT_EQ(parent->parent, nullptr);
+  EXPECT_EQ(a->parent.get(), parent);
+  EXPECT_EQ(parent->parent.get(), nullptr);
+}
+
+// A panel holds its canvas and its parent panel by handle: moved out from under them and outliving
+// them, it reads them as gone (scale 1, no parent) instead of reaching freed objects.
+TEST_F(PanelTest, APanelThatOutlivesItsCanvasAndParentPanelSeesThemGone) {
+  UIPanel* parent = MakePanel(canvas, "Parent");
+  Engine::GameObject* childObject = Engine::GameObject::Create("Child", parent->transform());
+  Engine::RectTransform::Of(childObject);
+  UIPanel* child = childObject->AddComponent<UIPanel>();
+  parent->Open();
+  ASSERT_EQ(child->parent.get(), parent);
+  ASSERT_FLOAT_EQ(child->CanvasScale().x, 2.0f);
+  childObject->transform()->SetParent(nullptr);
+  Engine::Object::DestroyImmediate(canvas);
+  canvas = nullptr;
+  EXPECT_EQ(child->parent.get(), nullptr);
+  EXPECT_EQ(child->canvasRect.get(), nullptr);
+  EXPECT_FLOAT_EQ(child->CanvasScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(child->CanvasScale().y, 1.0f);
+  Engine::Object::DestroyImmediate(childObject);
 }
 
 TEST_F(PanelTest, EnablingAPanelThatIsNotOpenOpensIt) {
@@ -309,18 +329,18 @@ TEST_F(PanelTest, FadeInAndOutWithUseAlpha) {
   UIPanel* p = MakePanel(canvas, "P");
   p->useAlpha = true;
   p->Open();
-  ASSERT_NE(p->canvasGroup, nullptr);
-  Widgets::SetAlpha(p->canvasGroup, 0.0f);
+  ASSERT_NE(p->canvasGroup.get(), nullptr);
+  Widgets::SetAlpha(p->canvasGroup.get(), 0.0f);
   p->state = UIPanel::PanelState::Undefined;
   p->Open();
   Seconds(0.26f);
-  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup), 1.0f, 1e-4f);
+  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup.get()), 1.0f, 1e-4f);
   p->Close();
   Seconds(0.12f);
-  EXPECT_GT(Widgets::Alpha(p->canvasGroup), 0.0f);
-  EXPECT_LT(Widgets::Alpha(p->canvasGroup), 1.0f);
+  EXPECT_GT(Widgets::Alpha(p->canvasGroup.get()), 0.0f);
+  EXPECT_LT(Widgets::Alpha(p->canvasGroup.get()), 1.0f);
   Seconds(0.14f);
-  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup), 0.0f, 1e-4f);
+  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup.get()), 0.0f, 1e-4f);
 }
 
 // --- Orientation ---------------------------------------------------------------------------
@@ -332,10 +352,10 @@ TEST_F(PanelTest, LandscapeOnlyPanelOnPortraitScreenIsOpenButInvisible) {
   AddState(controller, "A", {p});
   controller->SetState("A");
   EXPECT_EQ(p->state, UIPanel::PanelState::IsOpen);
-  ASSERT_NE(p->canvasGroup, nullptr);
-  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup), 0.0f);
-  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup));
-  EXPECT_FALSE(Widgets::BlocksRaycasts(p->canvasGroup));
+  ASSERT_NE(p->canvasGroup.get(), nullptr);
+  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup.get()), 0.0f);
+  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup.get()));
+  EXPECT_FALSE(Widgets::BlocksRaycasts(p->canvasGroup.get()));
   EXPECT_EQ(revealed["Wide"], 0);
   EXPECT_FALSE(p->IsOrientationValid());
 
@@ -346,9 +366,9 @@ TEST_F(PanelTest, LandscapeOnlyPanelOnPortraitScreenIsOpenButInvisible) {
   EXPECT_EQ(orientationChanged["Wide"], 1);
   EXPECT_EQ(revealed["Wide"], 1);
   EXPECT_TRUE(IsShown(p));
-  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup), 1.0f);
-  EXPECT_TRUE(Widgets::Interactable(p->canvasGroup));
-  EXPECT_TRUE(Widgets::BlocksRaycasts(p->canvasGroup));
+  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup.get()), 1.0f);
+  EXPECT_TRUE(Widgets::Interactable(p->canvasGroup.get()));
+  EXPECT_TRUE(Widgets::BlocksRaycasts(p->canvasGroup.get()));
   EXPECT_LT(Pos(p).x, -700.0f);  // one frame into a slide from -960
   EXPECT_GE(Pos(p).x, -960.0f);
   Seconds(0.26f);
@@ -359,8 +379,8 @@ TEST_F(PanelTest, LandscapeOnlyPanelOnPortraitScreenIsOpenButInvisible) {
   Step(1);
   EXPECT_EQ(orientationChanged["Wide"], 2);
   EXPECT_EQ(p->state, UIPanel::PanelState::IsOpen);
-  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup), 0.0f);
-  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup));
+  EXPECT_FLOAT_EQ(Widgets::Alpha(p->canvasGroup.get()), 0.0f);
+  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup.get()));
 }
 
 TEST_F(PanelTest, FadingRestrictedPanelTakesThePointerAgainAfterRotation) {
@@ -368,15 +388,15 @@ TEST_F(PanelTest, FadingRestrictedPanelTakesThePointerAgainAfterRotation) {
   p->orientationMask = ScreenOrientationMask::Horizontal;
   p->useAlpha = true;
   p->Open();
-  ASSERT_NE(p->canvasGroup, nullptr);
-  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup));
+  ASSERT_NE(p->canvasGroup.get(), nullptr);
+  EXPECT_FALSE(Widgets::Interactable(p->canvasGroup.get()));
   Engine::Screen::SetSizeFromPlatform(1920, 1080);
   Step(1);
-  EXPECT_TRUE(Widgets::Interactable(p->canvasGroup));
-  EXPECT_TRUE(Widgets::BlocksRaycasts(p->canvasGroup));
-  EXPECT_LT(Widgets::Alpha(p->canvasGroup), 0.5f);  // fading in, not snapped
+  EXPECT_TRUE(Widgets::Interactable(p->canvasGroup.get()));
+  EXPECT_TRUE(Widgets::BlocksRaycasts(p->canvasGroup.get()));
+  EXPECT_LT(Widgets::Alpha(p->canvasGroup.get()), 0.5f);  // fading in, not snapped
   Seconds(0.26f);
-  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup), 1.0f, 1e-4f);
+  EXPECT_NEAR(Widgets::Alpha(p->canvasGroup.get()), 1.0f, 1e-4f);
 }
 
 TEST_F(PanelTest, ClosedRestrictedPanelIgnoresRotation) {
@@ -393,7 +413,7 @@ TEST_F(PanelTest, ClosedRestrictedPanelIgnoresRotation) {
 TEST_F(PanelTest, PanelForBothOrientationsNeedsNoCanvasGroup) {
   UIPanel* p = MakePanel(canvas, "Any");
   p->Open();
-  EXPECT_EQ(p->canvasGroup, nullptr);
+  EXPECT_EQ(p->canvasGroup.get(), nullptr);
   EXPECT_EQ(Widgets::CanvasGroupOf(p->gameObject()), nullptr);
   Engine::Screen::SetSizeFromPlatform(1920, 1080);
   Step(1);

@@ -288,8 +288,8 @@ TEST_F(UITest, InitializableUIBelowPanelsAndControllerIsInitializedUpFront) {
   // The panel itself was readied although its object never woke.
   EXPECT_TRUE(p->IsLifetimeInitialized());
   EXPECT_FALSE(p->gameObject()->activeSelf());
-  EXPECT_NE(p->rect, nullptr);
-  EXPECT_EQ(p->canvasRect, Engine::RectTransform::Of(canvas));
+  EXPECT_NE(p->rect.get(), nullptr);
+  EXPECT_EQ(p->canvasRect.get(), Engine::RectTransform::Of(canvas));
 }
 
 }  // namespace
