@@ -183,6 +183,8 @@ std::string_view ToString(DisconnectCause cause) {
       return "ConnectFailed";
     case DisconnectCause::KickedByOperator:
       return "KickedByOperator";
+    case DisconnectCause::MessageTooLarge:
+      return "MessageTooLarge";
   }
   return "Unknown";
 }

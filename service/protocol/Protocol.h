@@ -107,6 +107,7 @@ enum class DisconnectCause : std::uint32_t {
   ProtocolViolation = 10,
   ConnectFailed = 11,  // client side: the server did not answer
   KickedByOperator = 12,
+  MessageTooLarge = 13,  // a message far over the limit, which the transport cannot take in
 };
 
 // RPC target sets.

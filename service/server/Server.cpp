@@ -47,6 +47,8 @@ bool Server::Start() {
   // limit so a slightly oversized message is still answered with an error code.
   m.host->maximumPacketSize = m.settings.maxMessageBytes * 2;
   m.host->maximumWaitingData = m.settings.maxMessageBytes * 4;
+  // Past the packet limit the transport drops a message without a word; the guard answers it.
+  m.host->intercept = &Impl::InterceptDatagram;
   ENetAddress bound{};
   if (enet_socket_get_address(m.host->socket, &bound) == 0) m.port = bound.port;
   if (m.port == 0) m.port = m.host->address.port;

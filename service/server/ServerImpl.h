@@ -39,7 +39,9 @@ struct Session {
   std::uint64_t lastRefillMs = 0;
   double logTokens = 5.0;  // bounds the log lines one client can cause
   std::uint64_t lastRateErrorMs = 0;
-  bool directoryPending = false;  // a room operation waits for the directory
+  bool directoryPending = false;   // a room operation waits for the directory
+  std::size_t oversizedBytes = 0;  // a message the transport refuses unread was announced
+  std::uint8_t oversizedOp = 0;
 };
 
 enum class CacheKind : std::uint8_t { Rpc, Event, Object };
@@ -148,6 +150,10 @@ struct Server::Impl {
   void HandleHello(Session& s);
   std::string NewUserId();
   void RememberUserId(const std::string& id);
+
+  // OversizeGuard.cpp
+  static int InterceptDatagram(ENetHost* host, ENetEvent* event);
+  void CloseOversized(Session& s);
 
   // RoomOps.cpp
   void HandleJoinLobby(Session& s);

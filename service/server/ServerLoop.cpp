@@ -78,6 +78,7 @@ void Server::Impl::OnDisconnect(ENetPeer* peer, bool timedOut) {
   if (!s) return;
   if (timedOut && !s->closing) Log(LogLevel::Info, "peer timed out: " + s->nickname);
   ++stats.disconnects;
+  peer->data = nullptr;  // the slot may serve a new connection before its connect event
   s->peer = nullptr;
   RemoveSession(*s);
 }
@@ -364,6 +365,10 @@ void Server::Impl::Housekeeping() {
     if (i >= sessions.size()) continue;
     Session& s = *sessions[i];
     if (!s.peer) continue;
+    if (s.oversizedBytes != 0 && !s.closing) {
+      CloseOversized(s);
+      continue;
+    }
     if (!s.introduced && !s.closing && now - s.connectedAtMs > settings.helloTimeoutMs) {
       ++stats.disconnects;
       enet_peer_disconnect_now(s.peer, static_cast<enet_uint32>(DisconnectCause::HelloTimeout));

@@ -28,11 +28,37 @@ TEST_F(LimitsTest, MessageSize) {
   r.Send(w);
   ASSERT_TRUE(PumpUntil([&] { return r.SawError(Op::Rpc, ErrorCode::MessageTooLarge); }));
   EXPECT_TRUE(ServerLogged("MessageTooLarge"));
-  // Far over the limit the transport drops it unread; nothing else happens.
-  w.Begin(Op::Rpc).Int(1).Int(0).Int(999).String("Huge").ArrayHeader(1).String(std::string(100000, 'x'));
-  r.Send(w);
-  PumpFor(100);
   EXPECT_EQ(a.rec.Count("rpc"), 0u);
+  ExpectStillServing();
+}
+
+TEST_F(LimitsTest, AMessageTheTransportCannotTakeClosesTheConnectionWithACause) {
+  // Past twice the limit the transport refuses a message unread and unacknowledged; the sender
+  // must not be left resending it until it times out.
+  ServerSettings s;
+  s.maxMessageBytes = 1024;
+  StartServer(s);
+  TestClient& a = CreateRoom("Ann", "HUGE22");
+  for (const std::size_t bytes : {std::size_t{3000}, std::size_t{100000}}) {
+    RawPeer& r = Raw("Raw", "HUGE22");
+    MessageWriter w;
+    w.Begin(Op::Rpc).Int(1).Int(0).Int(999).String("Huge").ArrayHeader(1).String(std::string(bytes, 'x'));
+    r.Send(w);
+    ASSERT_TRUE(PumpUntil([&] { return r.disconnected; }, 2000)) << bytes << " bytes";
+    EXPECT_EQ(r.cause, DisconnectCause::MessageTooLarge) << bytes << " bytes";
+    EXPECT_TRUE(r.SawError(Op::Rpc, ErrorCode::MessageTooLarge)) << bytes << " bytes";
+    ASSERT_TRUE(PumpUntil([&] { return a.client.Players().size() == 1; })) << bytes << " bytes";
+  }
+  EXPECT_EQ(a.rec.Count("rpc"), 0u);
+  EXPECT_TRUE(ServerLogged("MessageTooLarge"));
+  // A stranger doing it before its hello is dropped too, without an answer.
+  raws.push_back(std::make_unique<RawPeer>(server.Port()));
+  RawPeer& stranger = *raws.back();
+  ASSERT_TRUE(PumpUntil([&] { return stranger.connected; }));
+  const std::string huge(5000, '\x01');
+  stranger.Send(huge.data(), huge.size());
+  ASSERT_TRUE(PumpUntil([&] { return stranger.disconnected; }, 2000));
+  EXPECT_EQ(stranger.cause, DisconnectCause::MessageTooLarge);
   ExpectStillServing();
 }
 
