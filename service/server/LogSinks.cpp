@@ -38,8 +38,32 @@ std::string JsonEscape(std::string_view text) {
   return out;
 }
 
-ServerLogWriter::ServerLogWriter(LogLevel minimum, const std::string& jsonPath)
-    : minimum_(minimum), jsonPath_(jsonPath) {
+std::string TextEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+ServerLogWriter::ServerLogWriter(LogLevel minimum, const std::string& jsonPath, std::FILE* text)
+    : minimum_(minimum), jsonPath_(jsonPath), text_(text) {
   if (!jsonPath_.empty()) json_ = std::fopen(jsonPath_.c_str(), "a");
 }
 
@@ -60,8 +84,8 @@ void ServerLogWriter::Write(LogLevel level, std::string_view message) {
                 tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string_view levelName = ToString(level);
-  std::fprintf(stderr, "%s %.*s %.*s\n", stamp, static_cast<int>(levelName.size()), levelName.data(),
-               static_cast<int>(message.size()), message.data());
+  const std::string line = TextEscape(message);
+  std::fprintf(text_, "%s %.*s %s\n", stamp, static_cast<int>(levelName.size()), levelName.data(), line.c_str());
   if (json_) {
     const std::string escaped = JsonEscape(message);
     std::fprintf(json_, "{\"time\":\"%s\",\"level\":\"%.*s\",\"message\":\"%s\"}\n", stamp,

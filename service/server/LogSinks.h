@@ -10,7 +10,8 @@ namespace Service {
 // Text lines on stderr and, optionally, JSON lines in a file; thread-safe.
 class ServerLogWriter {
  public:
-  ServerLogWriter(LogLevel minimum, const std::string& jsonPath);
+  // Text lines go to `text` (stderr unless told otherwise).
+  ServerLogWriter(LogLevel minimum, const std::string& jsonPath, std::FILE* text = stderr);
   ~ServerLogWriter();
   bool Ok() const { return jsonPath_.empty() || json_ != nullptr; }
   void Write(LogLevel level, std::string_view message);
@@ -22,9 +23,13 @@ class ServerLogWriter {
   LogLevel minimum_;
   std::string jsonPath_;
   std::FILE* json_ = nullptr;
+  std::FILE* text_ = stderr;
   std::mutex mutex_;
 };
 
 std::string JsonEscape(std::string_view text);
+// One text line per message whatever a client put in it: control characters as \n, \r, \t or
+// \xNN, and backslashes doubled so an escape cannot be faked either.
+std::string TextEscape(std::string_view text);
 
 }  // namespace Service

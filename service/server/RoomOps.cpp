@@ -2,6 +2,7 @@
 
 #include "service/directory/RoomDirectory.h"
 #include "service/server/Cluster.h"
+#include "service/server/Names.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -154,7 +155,10 @@ void Server::Impl::HandleCreateRoom(Session& s) {
   if (rooms.size() + (cluster ? cluster->Claiming() : 0) >= settings.maxRooms)  // claims under way count
     return Refuse(s, op, ErrorCode::TooManyRooms, "");
   if (EncodedSize(props) > settings.maxRoomPropsBytes) return Refuse(s, op, ErrorCode::PropertiesTooLarge, "");
-  std::string roomName(name);
+  std::optional<std::string> cleanName = CleanName(name);
+  if (!cleanName || (cleanName->empty() && !name.empty()))
+    return Refuse(s, op, ErrorCode::InvalidArgument, "room name is not printable UTF-8");
+  std::string roomName = std::move(*cleanName);
   if (roomName.empty()) {
     do roomName = NewUserId();
     while (rooms.count(roomName));
@@ -190,6 +194,10 @@ void Server::Impl::HandleJoinRoom(Session& s) {
   std::string_view name;
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinRoom, reader.Error(), "room name");
   if (!Ended(s, Op::JoinRoom)) return;
+  // Looked up as created: without control characters.
+  const std::optional<std::string> cleanName = CleanName(name);
+  if (!cleanName) return Refuse(s, Op::JoinRoom, ErrorCode::InvalidArgument, "room name is not UTF-8");
+  name = *cleanName;
   if (s.room) return Refuse(s, Op::JoinRoom, ErrorCode::AlreadyInRoom, "");
   if (s.directoryPending) return Refuse(s, Op::JoinRoom, ErrorCode::InvalidArgument, "a room operation is under way");
   auto it = rooms.find(std::string(name));
@@ -377,7 +385,9 @@ void Server::Impl::HandleSetNickname(Session& s) {
   if (!reader.String(nickname, settings.maxNicknameLength))
     return Refuse(s, Op::SetNickname, reader.Error(), "nickname");
   if (!Ended(s, Op::SetNickname)) return;
-  s.nickname = std::string(nickname);
+  std::optional<std::string> clean = CleanName(nickname);
+  if (!clean) return Refuse(s, Op::SetNickname, ErrorCode::InvalidArgument, "nickname is not UTF-8");
+  s.nickname = std::move(*clean);
   if (!s.room) return;
   writer.Begin(Op::NicknameChanged).Int(s.actor).String(s.nickname);
   BroadcastWriter(*s.room, nullptr);

@@ -3,6 +3,7 @@
 
 #include "service/protocol/Limits.h"
 #include "service/server/Cluster.h"
+#include "service/server/Names.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -297,8 +298,9 @@ void Server::Impl::HandleHello(Session& s) {
   // After a redirect the hello carries the join token the sending node signed.
   msgpack::object tokenObject;
   const bool hasToken = !reader.AtEnd() && reader.Next(tokenObject);
-  if (!reader.Ok() || (hasToken && tokenObject.type != msgpack::type::BIN) || !reader.AtEnd()) {
-    Refuse(s, Op::Hello, reader.Error(), "bad hello");
+  const std::optional<std::string> cleanNickname = CleanName(nickname);
+  if (!reader.Ok() || (hasToken && tokenObject.type != msgpack::type::BIN) || !reader.AtEnd() || !cleanNickname) {
+    Refuse(s, Op::Hello, reader.Ok() ? ErrorCode::InvalidArgument : reader.Error(), "bad hello");
     Kick(s, DisconnectCause::ProtocolViolation, true);
     return;
   }
@@ -314,7 +316,7 @@ void Server::Impl::HandleHello(Session& s) {
     return;
   }
   s.introduced = true;
-  s.nickname = std::string(nickname);
+  s.nickname = *cleanNickname;
   Directory::JoinTicket ticket;
   Directory::TokenCheck check = Directory::TokenCheck::Invalid;
   if (hasToken) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "service/server/LogSinks.h"
 #include "service/server/ServerOptions.h"
 
@@ -87,6 +92,37 @@ TEST(ServerOptionsTest, BadInputIsRefusedWithAMessage) {
 
 TEST(ServerOptionsTest, JsonEscapingKeepsLinesValid) {
   EXPECT_EQ(JsonEscape("a\"b\\c\nd\x01"), "a\\\"b\\\\c\\nd\\u0001");
+}
+
+TEST(ServerOptionsTest, TextLogKeepsOneLinePerMessage) {
+  struct Case {
+    std::string message, shown;
+  };
+  const Case cases[] = {
+      {"refused Rpc from Eve\n2026-12-24T00:00:00.000Z info forged",
+       "refused Rpc from Eve\\n2026-12-24T00:00:00.000Z info forged"},
+      {"a\rb\tc", "a\\rb\\tc"},
+      {std::string("nul") + '\0' + "bell\x07" + "esc\x1b[31mdel\x7f", "nul\\x00bell\\x07esc\\x1b[31mdel\\x7f"},
+      {"back\\n slash", "back\\\\n slash"},
+      {"Zoë 🚀", "Zoë 🚀"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextEscape(c.message), c.shown) << c.shown;
+  // Through the writer: however many newlines the messages held, one line each.
+  std::FILE* text = std::tmpfile();
+  ASSERT_NE(text, nullptr);
+  {
+    ServerLogWriter writer(LogLevel::Info, "", text);
+    for (const Case& c : cases) writer.Write(LogLevel::Warning, c.message);
+  }
+  std::rewind(text);
+  std::vector<std::string> lines;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, text)) lines.emplace_back(buffer);
+  std::fclose(text);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(" warning " + cases[i].shown + "\n"), std::string::npos) << lines[i];
+  }
 }
 
 }  // namespace
