@@ -1,7 +1,10 @@
-// Messages the transport would refuse unread. A fragment announcing a message over the transport's
-// packet limit is dropped without an acknowledgement, so the sender resends it until it times out
-// and its reliable channel stalls behind it. The intercept sees each datagram before the transport
-// does and marks the sender; housekeeping answers MessageTooLarge and closes the connection.
+// Every datagram passes here before the transport reads it. It records when each peer was last
+// heard (the transport's own timeout waits for its back-off, 10–19 s for a 10 s setting, so the
+// server keeps its own silence deadline), and spots messages the transport would refuse unread: a
+// fragment announcing a message over the transport's packet limit is dropped without an
+// acknowledgement, so the sender resends it until it times out and its reliable channel stalls
+// behind it. Housekeeping answers MessageTooLarge and closes such a connection.
+#include <chrono>
 #include <cstring>
 
 #include "service/server/ServerImpl.h"
@@ -38,7 +41,11 @@ int Server::Impl::InterceptDatagram(ENetHost* host, ENetEvent*) {
   std::size_t offset = 0;
   ENetPeer* peer = SenderOf(host, offset);
   auto* s = peer ? static_cast<Session*>(peer->data) : nullptr;
-  if (!s || s->oversizedBytes != 0) return 0;
+  if (!s) return 0;
+  using namespace std::chrono;
+  s->lastHeardMs =
+      static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  if (s->oversizedBytes != 0) return 0;
   const enet_uint8* data = host->receivedData;
   const std::size_t size = host->receivedDataLength;
   while (offset + sizeof(ENetProtocolCommandHeader) <= size) {

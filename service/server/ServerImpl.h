@@ -27,6 +27,7 @@ struct Session {
   ENetPeer* peer = nullptr;
   std::size_t index = 0;  // position in Impl::sessions
   std::uint64_t connectedAtMs = 0;
+  std::uint64_t lastHeardMs = 0;  // the last datagram from this peer (NowMs clock)
   bool introduced = false;
   bool closing = false;
   std::string nickname;

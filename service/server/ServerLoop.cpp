@@ -53,6 +53,7 @@ void Server::Impl::OnConnect(ENetPeer* peer) {
   session->peer = peer;
   session->index = sessions.size();
   session->connectedAtMs = NowMs();
+  session->lastHeardMs = session->connectedAtMs;
   session->lastRefillMs = session->connectedAtMs;
   session->tokens = settings.messageBurst;
   peer->data = session.get();
@@ -367,6 +368,17 @@ void Server::Impl::Housekeeping() {
     if (i >= sessions.size()) continue;
     Session& s = *sessions[i];
     if (!s.peer) continue;
+    if (now > s.lastHeardMs && now - s.lastHeardMs > settings.peerTimeoutMs) {
+      // Silent past the deadline: a live peer is heard at least every half second (the
+      // transport's ping), so this one is gone. Dropped at once; a goodbye would go unanswered.
+      if (!s.closing) Log(LogLevel::Info, "peer timed out: " + s.nickname);
+      ++stats.disconnects;
+      enet_peer_disconnect_now(s.peer, static_cast<enet_uint32>(DisconnectCause::Timeout));
+      s.peer->data = nullptr;
+      s.peer = nullptr;
+      RemoveSession(s);
+      continue;
+    }
     if (s.oversizedBytes != 0 && !s.closing) {
       CloseOversized(s);
       continue;

@@ -237,6 +237,41 @@ TEST_F(LimitsTest, AClientThatVanishesTimesOut) {
   EXPECT_EQ(a.client.Players().size(), 1u);
 }
 
+TEST_F(LimitsTest, ASilentPeerIsDroppedWithinThePeerTimeout) {
+  // The transport's own timeout only fires when a resend falls due, and its resends back off, so
+  // on its own it drops a dead peer up to twice the setting late; the server keeps the deadline.
+  ServerSettings s;
+  s.peerTimeoutMs = 3000;
+  s.messagesPerSecond = 10000;
+  s.messageBurst = 10000;
+  StartServer(s);
+  TestClient& a = CreateRoom("Ann", "SILENT");
+  RawPeer& ghost = Raw("Ghost", "SILENT");
+  RawPeer& alive = Raw("Alive", "SILENT");
+  ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("playerEntered 3"); }));
+  // Traffic to the ghost keeps reliable messages in flight, as in a match.
+  for (int i = 0; i < 20; ++i) {
+    a.client.Rpc(999, "Tick", RpcTarget::Others, {i});
+    PumpFor(20);
+  }
+  ghost.frozen = true;  // gone: no datagram, no acknowledgement
+  const auto start = std::chrono::steady_clock::now();
+  bool dropped = false;
+  for (int i = 0; i < 160 && !dropped; ++i) {
+    a.client.Rpc(999, "Tick", RpcTarget::Others, {i});
+    dropped = PumpUntil([&] { return a.rec.Saw("playerLeft 2"); }, 50);
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(dropped);
+  EXPECT_FALSE(ServerLogged("slow client")) << "dropped for silence, not for its queue";
+  EXPECT_GE(waited.count(), 2300) << "dropped before the deadline";
+  EXPECT_LE(waited.count(), 3400) << "dropped late";
+  EXPECT_TRUE(a.rec.Saw("playerEntered 3"));
+  EXPECT_FALSE(a.rec.Saw("playerLeft 3")) << "a peer that keeps talking stays";
+  EXPECT_FALSE(alive.disconnected);
+  EXPECT_EQ(a.client.Players().size(), 2u);
+}
+
 TEST_F(LimitsTest, ShutdownDisconnectsEveryoneWithACause) {
   StartServer();
   TestClient& a = CreateRoom("Ann", "SHUTDN");

@@ -38,8 +38,7 @@ TEST_F(NamesTest, NicknamesLoseTheirControlCharacters) {
     MessageWriter w;
     w.Begin(Op::SetNickname).String("Re" + c.sent);
     r.Send(w);
-    ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("nickname " + std::to_string(actor) + " Re" + c.shown); }))
-        << c.shown;
+    ASSERT_TRUE(PumpUntil([&] { return a.rec.Saw("nickname " + std::to_string(actor) + " Re" + c.shown); })) << c.shown;
   }
 }
 
