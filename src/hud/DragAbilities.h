@@ -2,6 +2,7 @@
 // Elements a finger moves (minigame parts): DragAbility follows the pointer, RotateAroundAbility
 // circles a pivot at its starting distance and always faces outward.
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "engine/ui/EventData.h"
 #include "src/hud/UICharacter.h"
@@ -21,7 +22,7 @@ class DragAbility : public UIAbility,
   ~DragAbility() override;
 
   // Optional: drags in the plane of the parent canvas as this camera sees it.
-  Engine::Camera* camera = nullptr;
+  Engine::Ref<Engine::Camera> camera;  // another object: a handle, it may go first
   Engine::Event<> DragEnded;
 
   // Whether its graphic takes pointer hits.
@@ -43,7 +44,7 @@ class RotateAroundAbility : public UIAbility,
  public:
   ~RotateAroundAbility() override;
 
-  Engine::Transform* pivot = nullptr;  // configured
+  Engine::Ref<Engine::Transform> pivot;  // configured; another object, so a handle
   Engine::Vector3 originPos{0.0f};
   Engine::Quaternion originAngles{1.0f, 0.0f, 0.0f, 0.0f};
   Engine::Event<> DragEnded;

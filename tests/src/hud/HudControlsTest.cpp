@@ -18,6 +18,7 @@
 #include "engine/math/Vector.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -326,6 +327,47 @@ TEST_F(HudControlsTest, DragFollowsThePointerAndRotateAroundCirclesItsPivotFacin
   EXPECT_EQ(rotateEnded, 1);
   drag->set_interactable(false);
   EXPECT_FALSE(drag->interactable());
+}
+
+// The drag's camera and the rotation's pivot are other objects: once they are destroyed the drag
+// follows the pointer on the screen plane and the rotation stays put, instead of reaching freed
+// objects.
+TEST_F(HudControlsTest, DragAndRotateOutliveTheirCameraAndPivot) {
+  Engine::GameObject* piece = Rect("Piece", root->transform(), Vector2(100, 100), Vector2(40, 40));
+  auto* drag = piece->AddComponent<Gameplay::UI::DragAbility>();
+  Engine::GameObject* cameraObject = Engine::GameObject::Create("DragCamera");
+  drag->camera = cameraObject->AddComponent<Engine::Camera>();
+  Engine::GameObject* pivot = Rect("Pivot", root->transform(), Vector2(600, 400), Vector2(10, 10));
+  pivot->GetComponent<Engine::Image>()->raycastTarget = false;
+  Engine::GameObject* handle = Rect("Handle", root->transform(), Vector2(600, 500), Vector2(40, 40));
+  auto* rotate = handle->AddComponent<Gameplay::UI::RotateAroundAbility>();
+  rotate->pivot = pivot->transform();
+  Activate();
+  Step();
+  Engine::Object::DestroyImmediate(cameraObject);
+  Engine::Object::DestroyImmediate(pivot);
+  EXPECT_EQ(drag->camera.get(), nullptr);
+  EXPECT_EQ(rotate->pivot.get(), nullptr);
+
+  pointer.MoveTo(Vector2(100, 100));
+  pointer.Press(true);
+  Step();
+  pointer.MoveTo(Vector2(250, 180));
+  Step(2);
+  EXPECT_NEAR(piece->transform()->position().x, 250.0f, 1e-3f);
+  EXPECT_NEAR(piece->transform()->position().y, 180.0f, 1e-3f);
+  pointer.Press(false);
+  Step();
+
+  const Vector3 before = handle->transform()->position();
+  pointer.MoveTo(Vector2(600, 500));
+  pointer.Press(true);
+  Step();
+  pointer.MoveTo(Vector2(800, 400));
+  Step(2);
+  pointer.Press(false);
+  Step();
+  EXPECT_EQ(handle->transform()->position(), before);
 }
 
 TEST_F(HudControlsTest, FillAndTextOptionsAreContainersFoundFromTheirButton) {
