@@ -151,6 +151,8 @@ std::string_view ToString(ErrorCode code) {
       return "TokenExpired";
     case ErrorCode::TokenReplayed:
       return "TokenReplayed";
+    case ErrorCode::TooManyLobbies:
+      return "TooManyLobbies";
   }
   return "Unknown";
 }

@@ -89,7 +89,8 @@ enum class ErrorCode : std::int16_t {
   DirectoryUnavailable = 27,  // the room directory cannot be reached: only this node's rooms are served
   InvalidToken = 28,          // a join token that is forged, malformed or meant for another node
   TokenExpired = 29,
-  TokenReplayed = 30,  // a join token that was already used
+  TokenReplayed = 30,   // a join token that was already used
+  TooManyLobbies = 31,  // a new lobby name while the server holds its most
 };
 
 // Why a connection ended; carried in the transport's disconnect data.

@@ -53,6 +53,9 @@ void Server::Impl::RemoveFromLobby(Session& s) {
   if (it == lobbies.end()) return;
   auto& members = it->second.members;
   members.erase(std::remove(members.begin(), members.end(), &s), members.end());
+  // An empty lobby holds nothing worth keeping: names are free to invent, so the table is bounded
+  // by the lobbies in use (a rejoiner gets the list with its JoinedLobby anyway).
+  if (members.empty()) lobbies.erase(it);
 }
 
 void Server::Impl::MarkLobbyDirty(const std::string& lobby) {
@@ -105,6 +108,13 @@ void Server::Impl::HandleJoinLobby(Session& s) {
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinLobby, reader.Error(), "lobby name");
   if (!Ended(s, Op::JoinLobby)) return;
   if (s.room) return Refuse(s, Op::JoinLobby, ErrorCode::AlreadyInRoom, "");
+  if (!lobbies.count(std::string(name))) {
+    // Moving on from a lobby one was alone in frees that lobby.
+    const auto current = s.inLobby ? lobbies.find(s.lobby) : lobbies.end();
+    const bool freesOne = current != lobbies.end() && current->second.members.size() == 1;
+    if (lobbies.size() - (freesOne ? 1 : 0) >= settings.maxLobbies)
+      return Refuse(s, Op::JoinLobby, ErrorCode::TooManyLobbies, name);
+  }
   RemoveFromLobby(s);
   s.lobby = std::string(name);
   s.inLobby = true;

@@ -30,6 +30,7 @@ struct ServerSettings {
   std::size_t maxStringLength = 4096;       // any string inside arguments
   std::size_t maxRoomPropsBytes = 8192;     // encoded size of a room's properties
   std::size_t maxRoomListEntries = 500;     // rooms shown in one room list
+  std::size_t maxLobbies = 1000;            // lobbies with members at once (empty ones are removed)
   std::size_t maxStreamEntries = 32;        // objects in one streaming message
   std::size_t maxQueuedBytes = 256 * 1024;  // unsent + unacknowledged bytes to one client
   std::uint32_t helloTimeoutMs = 3000;      // a connection must introduce itself within this

@@ -272,6 +272,71 @@ TEST_F(LimitsTest, ASilentPeerIsDroppedWithinThePeerTimeout) {
   EXPECT_EQ(a.client.Players().size(), 2u);
 }
 
+TEST_F(LimitsTest, EmptyLobbiesGoAndTheirNumberIsBounded) {
+  ServerSettings s;
+  s.maxLobbies = 3;
+  StartServer(s);
+  auto joinLobby = [&](TestClient& c, const std::string& name) {
+    c.rec.errors.clear();
+    c.client.JoinLobby(name);
+    return PumpUntil([&] { return c.client.InLobby() || !c.rec.errors.empty(); }) && c.rec.errors.empty();
+  };
+  // One player wandering through many names never fills the table: each lobby left empty goes.
+  TestClient& wanderer = Connect("Wanderer", false);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(joinLobby(wanderer, "W" + std::to_string(i))) << i;
+    wanderer.client.LeaveLobby();
+    ASSERT_TRUE(PumpUntil([&] { return !wanderer.client.InLobby(); }));
+  }
+  // Three lobbies in use: a fourth name is refused, an existing one is fine.
+  TestClient& a = Connect("Ann", false);
+  TestClient& b = Connect("Bob", false);
+  TestClient& d = Connect("Dan", false);
+  RawPeer& c = Raw("Cid");
+  MessageWriter w;
+  ASSERT_TRUE(joinLobby(a, "L1"));
+  ASSERT_TRUE(joinLobby(b, "L2"));
+  w.Begin(Op::JoinLobby).String("L3");
+  c.Send(w);
+  ASSERT_TRUE(PumpUntil([&] { return c.Count(Op::JoinedLobby) == 1; }));
+  EXPECT_FALSE(joinLobby(d, "L4"));
+  EXPECT_TRUE(d.rec.SawError(Op::JoinLobby, ErrorCode::TooManyLobbies));
+  EXPECT_TRUE(ServerLogged("TooManyLobbies"));
+  EXPECT_TRUE(joinLobby(d, "L2"));
+  // Alone in a lobby, a player may move to a new name: the old lobby goes as it leaves.
+  w.Begin(Op::JoinLobby).String("L5");
+  c.Send(w);
+  ASSERT_TRUE(PumpUntil([&] { return c.Count(Op::JoinedLobby) == 2; }));
+  EXPECT_TRUE(c.Errors().empty());
+  // A lobby emptied by leaving it, by entering a room or by a disconnect makes room for a new one.
+  struct Way {
+    const char* name;
+    std::function<void()> empty;
+  };
+  const Way ways[] = {
+      {"leave", [&] { a.client.LeaveLobby(); }},
+      {"room",
+       [&] {
+         w.Begin(Op::CreateRoom).String("LOBBY5").Int(0).Bool(true).Bool(true).Bool(true).Bool(true);
+         w.MapHeader(0).ArrayHeader(0);
+         c.Send(w);
+       }},
+      {"disconnect",
+       [&] {
+         b.client.Disconnect();
+         d.client.Disconnect();
+       }},
+  };
+  int n = 6;
+  for (const Way& way : ways) {
+    TestClient& e = Connect("E" + std::to_string(n), false);
+    EXPECT_FALSE(joinLobby(e, "L" + std::to_string(n))) << way.name;
+    way.empty();
+    ASSERT_TRUE(PumpUntil([&] { return joinLobby(e, "L" + std::to_string(n)); })) << way.name;
+    ++n;
+  }
+}
+
 TEST_F(LimitsTest, ShutdownDisconnectsEveryoneWithACause) {
   StartServer();
   TestClient& a = CreateRoom("Ann", "SHUTDN");
