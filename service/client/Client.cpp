@@ -5,14 +5,9 @@
 
 #include "service/client/ClientImpl.h"
 #include "service/protocol/Limits.h"
+#include "service/protocol/TransportMemory.h"
 
 namespace Service {
-
-namespace {
-
-std::once_flag enetInit;
-
-}  // namespace
 
 std::string_view ToString(ClientState state) {
   switch (state) {
@@ -39,7 +34,8 @@ std::string_view ToString(ClientState state) {
 Client::Impl::Impl(Client& o, ClientSettings s)
     : owner(o),
       settings(std::move(s)),
-      reader(Wire::MessageDecodeLimits(settings.maxMessageBytes, settings.maxMessageBytes)) {}
+      // Decoded every frame: a zone a whole stream message fits keeps decoding allocation-free.
+      reader(Wire::MessageDecodeLimits(settings.maxMessageBytes, settings.maxMessageBytes), kReaderZoneBytes) {}
 
 double Client::Impl::NowMs() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch).count();
@@ -144,7 +140,9 @@ void Client::Impl::SendStream() {
   if (state != ClientState::InRoom || owned.empty() || now < nextStreamMs) return;
   const float rate = std::max(settings.streamRateHz, 0.1f);
   nextStreamMs = now + 1000.0 / rate;
-  std::vector<std::pair<int, OwnedState*>> due;
+  // Kept between sends: streaming runs every frame and must not allocate once warm.
+  std::vector<std::pair<int, OwnedState*>>& due = dueStreams;
+  due.clear();
   for (auto& [viewId, o] : owned)
     if (o.dirty || now - o.lastSentMs >= settings.keyframeIntervalMs) due.emplace_back(viewId, &o);
   constexpr std::size_t kPerMessage = 16;
@@ -166,7 +164,7 @@ void Client::Impl::SendStream() {
 }
 
 Client::Client(ClientSettings settings) : impl_(std::make_unique<Impl>(*this, std::move(settings))) {
-  std::call_once(enetInit, [] { enet_initialize(); });
+  InitializeTransport();
 }
 
 Client::~Client() {

@@ -61,10 +61,12 @@ struct Client::Impl {
 
   std::unordered_map<std::string, std::shared_ptr<RpcHandler>> handlers;
   std::unordered_map<int, OwnedState> owned;
+  std::vector<std::pair<int, OwnedState*>> dueStreams;  // SendStream's list, reused
   std::unordered_map<int, SnapshotBuffer> remote;
   double nextStreamMs = 0;
 
   MessageWriter writer;
+  static constexpr std::size_t kReaderZoneBytes = 64 * 1024;
   MessageReader reader;
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 

@@ -80,9 +80,12 @@ bool ReferenceAll(msgpack::type::object_type, std::size_t, void*) {
 }
 }  // namespace
 
-MessageReader::MessageReader(DecodeLimits limits)
+MessageReader::MessageReader(DecodeLimits limits, std::size_t zoneChunkBytes)
     : limits_(limits),
-      unpackLimit_(limits.maxArray, limits.maxMap, limits.maxString, limits.maxBin, 0, limits.maxDepth) {}
+      unpackLimit_(limits.maxArray, limits.maxMap, limits.maxString, limits.maxBin, 0, limits.maxDepth),
+      zone_(zoneChunkBytes),
+      visitor_(&ReferenceAll, nullptr, unpackLimit_),
+      parser_(visitor_) {}
 
 void MessageReader::Reset(const void* data, std::size_t size) {
   zone_.clear();
@@ -101,7 +104,15 @@ bool MessageReader::Next(msgpack::object& out) {
   if (!Ok()) return false;
   if (off_ >= size_) return Fail();
   try {
-    out = msgpack::unpack(zone_, data_, size_, off_, ReferenceAll, nullptr, unpackLimit_);
+    // The library's unpack, on the kept parser.
+    parser_.init();
+    visitor_.set_zone(zone_);
+    visitor_.set_referenced(false);
+    std::size_t next = off_;
+    const msgpack::parse_return result = parser_.execute(data_, size_, next);
+    if (result != msgpack::PARSE_SUCCESS && result != msgpack::PARSE_EXTRA_BYTES) return Fail();
+    out = visitor_.data();
+    off_ = next;
     return true;
   } catch (const msgpack::str_size_overflow&) {
     return Fail(ErrorCode::StringTooLong);

@@ -38,7 +38,9 @@ class MessageWriter {
 // handler can read all fields and test Ok() once.
 class MessageReader {
  public:
-  explicit MessageReader(DecodeLimits limits = {});
+  // The zone holding decoded values is cleared for every message and keeps its first chunk of
+  // `zoneChunkBytes`: a reader that decodes every frame sizes it so a whole message fits.
+  explicit MessageReader(DecodeLimits limits = {}, std::size_t zoneChunkBytes = 8 * 1024);
   void Reset(const void* data, std::size_t size);
 
   bool ReadOp(Op& op);
@@ -63,6 +65,10 @@ class MessageReader {
   DecodeLimits limits_;
   msgpack::unpack_limit unpackLimit_;
   msgpack::zone zone_;
+  // One visitor and parser for the reader's life, as the library's one-shot unpack would build
+  // for every value: theirs grow their stacks anew each time, which allocates on every message.
+  msgpack::v2::detail::create_object_visitor visitor_;
+  msgpack::v2::detail::parse_helper<msgpack::v2::detail::create_object_visitor> parser_;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t off_ = 0;

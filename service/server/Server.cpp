@@ -3,18 +3,15 @@
 #include <chrono>
 #include <mutex>
 
+#include "service/protocol/TransportMemory.h"
 #include "service/server/Cluster.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
 
-namespace {
-std::once_flag enetInit;
-}
-
 Server::Server(ServerSettings settings, LogSink log)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(log))) {
-  std::call_once(enetInit, [] { enet_initialize(); });
+  InitializeTransport();
 }
 
 Server::~Server() {

@@ -204,6 +204,7 @@ TEST_F(MalformedTest, ClientDropsMalformedServerMessagesWithoutCrashing) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = 0;
+  InitializeTransport();
   ENetHost* fake = enet_host_create(&address, 4, kChannelCount, 0, 0);
   ASSERT_NE(fake, nullptr);
   ENetAddress bound{};

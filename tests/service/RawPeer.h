@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "service/protocol/Message.h"
+#include "service/protocol/TransportMemory.h"
 
 namespace Service::Test {
 
@@ -18,6 +19,7 @@ struct RawMessage {
 class RawPeer {
  public:
   explicit RawPeer(std::uint16_t port) {
+    InitializeTransport();
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");

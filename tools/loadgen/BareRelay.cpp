@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "service/protocol/TransportMemory.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +12,7 @@ namespace LoadGen {
 
 int RunBareRelay(std::uint16_t& port, std::size_t maxPeers, const std::atomic<bool>& stop,
                  void (*onBound)(std::uint16_t)) {
-  enet_initialize();
+  Service::InitializeTransport();
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;

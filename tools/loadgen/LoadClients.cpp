@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "service/protocol/TransportMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -231,7 +233,7 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
 }  // namespace
 
 LoadResult RunLoad(const LoadConfig& config, Target target, const Child& child) {
-  enet_initialize();
+  Service::InitializeTransport();
   LoadResult result;
   result.clients = config.rooms * config.clientsPerRoom;
   int threads = config.threads;
@@ -287,7 +289,7 @@ LoadResult RunLoad(const LoadConfig& config, Target target, const Child& child) 
 }
 
 double IdleClientKiB(const Child& child, int count) {
-  enet_initialize();
+  Service::InitializeTransport();
   const double before = ChildRssMiB(child);
   ENetHost* host = enet_host_create(nullptr, static_cast<std::size_t>(count), 2, 0, 0);
   ENetAddress address{};

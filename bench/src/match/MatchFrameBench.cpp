@@ -98,7 +98,7 @@ __thread bool t_counting __attribute__((tls_model("initial-exec"))) = false;
 int g_traceLeft = 0;
 bool g_tracing = false;
 
-void Counted(const void* caller) {
+[[maybe_unused]] void Counted(const void* caller) {
   if (FromDriver(caller)) {
     g_driverMallocs.fetch_add(1, std::memory_order_relaxed);
     return;
@@ -295,23 +295,24 @@ Backend Run(bool gl, std::uint16_t port) {
     ready = ready && c.JoinRoom(Network::RoomName()) && StepUntil([&] { return c.InRoom(); }, pump, 600);
     if (ready) c.Instantiate("Character", Service::Vec3{static_cast<float>(i), 0, 0}, Service::Quat{});
   }
-  ready = ready && StepUntil(
-                       [] {
-                         return Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Characters::Character>()
-                                    .Count() == kPlayers;
-                       },
-                       pump, 900);
+  ready = ready &&
+          StepUntil(
+              [] {
+                return Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Characters::Character>().Count() ==
+                       kPlayers;
+              },
+              pump, 900);
   if (ready) {
     lobby->StartGame();
-    ready = StepUntil([] { return Gameplay::GameCycle::Instance() != nullptr && Gameplay::GameCycle::Instance()->RolesGiven(); },
-                      pump, 900);
+    ready = StepUntil(
+        [] { return Gameplay::GameCycle::Instance() != nullptr && Gameplay::GameCycle::Instance()->RolesGiven(); },
+        pump, 900);
   }
   if (!ready) {
     std::printf("%s: the match did not start\n", result.name.c_str());
   } else {
     result.ok = true;
-    result.characters =
-        Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Characters::Character>().Count();
+    result.characters = Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Characters::Character>().Count();
     // The others walk circles on the ship and stream their poses, like players do.
     std::vector<int> views;
     for (auto& c : others) {
@@ -392,9 +393,10 @@ int main() {
               headless.match.medianUs, timeOk ? "met" : "MISSED");
 #if MATCH_BENCH_COUNTS
   const bool allocOk = headless.match.allocations == 0 && (!gl.ok || gl.match.allocations == 0);
-  std::printf("goal: no allocation of our own in steady match frames: %ld headless, %ld gl (the driver's not counted) "
-              "-> %s\n",
-              headless.match.allocations, gl.ok ? gl.match.allocations : 0L, allocOk ? "met" : "MISSED");
+  std::printf(
+      "goal: no allocation of our own in steady match frames: %ld headless, %ld gl (the driver's not counted) "
+      "-> %s\n",
+      headless.match.allocations, gl.ok ? gl.match.allocations : 0L, allocOk ? "met" : "MISSED");
 #else
   const bool allocOk = true;
   std::printf("goal: no allocation in steady match frames: not counted in a sanitizer build\n");
