@@ -213,6 +213,8 @@ TEST_F(MatchE2ETest, TheCrewWinsEverywhereWhenTheImpostorsClientDies) {
   EXPECT_TRUE(Everyone("Match ended: Crewmates", std::chrono::milliseconds(kPeerTimeoutMs + 7000))) << Report();
   const double seconds = std::chrono::duration<double>(Clock::now() - killedAt).count();
   std::printf("the crew won everywhere %.2f s after the impostor's client was killed\n", seconds);
+  // The leave is logged once it has been handled, just after the end it caused.
+  EXPECT_TRUE(Everyone("disconnected: destroying imposter", std::chrono::seconds(3))) << Report();
   for (const Client& c : clients) {
     if (c.gone) continue;
     const std::string log = c.Log();
