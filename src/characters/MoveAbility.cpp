@@ -45,7 +45,7 @@ void MoveAbility::SetMove(Engine::Vector3 direction) {
   }
 
   // The constant downward part keeps the body on the floor even without input.
-  const Engine::Vector3 motion = (clamped + Engine::Vector3(0.0f, -1.0f, 0.0f)) * walkSpeed * dt;
+  const Engine::Vector3 motion = (clamped + Engine::Vector3(0.0f, keepOnFloor ? -1.0f : 0.0f, 0.0f)) * walkSpeed * dt;
   if (Character* body = Unit(); body != nullptr && body->controller != nullptr) body->controller->Move(motion);
 
   if (viewAbility != nullptr && viewAbility->animator != nullptr) {

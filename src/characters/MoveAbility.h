@@ -29,6 +29,8 @@ class MoveAbility
 
   // Configured on the template.
   float walkSpeed = 2.0f;  // until the room's speed parameter is registered
+  // The constant pull toward the floor; a ghost, who passes through floors' layer, floats.
+  bool keepOnFloor = true;
   Engine::AudioSource* audioSource = nullptr;
   std::vector<std::shared_ptr<Engine::AudioClip>> audioClips;
   float stepDelay = 0.4f;

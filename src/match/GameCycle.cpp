@@ -14,7 +14,9 @@
 #include "src/characters/ReportAbility.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/framework/lifetime/LifetimeType.h"
+#include "src/match/EmergencyMeetingAbility.h"
 #include "src/match/GameLobby.h"
+#include "src/match/VotingAbility.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/Network.h"
 #include "src/networking/NetworkObject.h"
@@ -84,6 +86,10 @@ GameCycle* GameCycle::Instance() {
 }
 
 void GameCycle::Construct() {
+  // Meetings, added before the unit wakes so it owns them like configured abilities: the voting
+  // first, the emergency allowance listens to its ends.
+  AddAbility<VotingAbility>();
+  AddAbility<EmergencyMeetingAbility>();
   Unit::Construct();
   if (instance_ == nullptr) instance_ = this;
   view = std::make_unique<Networking::NetworkView>(static_cast<int>(Networking::NetworkViewIDs::Game));
@@ -248,6 +254,14 @@ void GameCycle::AnnounceKill(DeathAbility* death) {
 }
 
 void GameCycle::OnCrewmateKilled(int actor) {
+  MirrorDeath(actor, false);
+}
+
+void GameCycle::OnCrewmateEjected(int actor) {
+  MirrorDeath(actor, true);
+}
+
+void GameCycle::MirrorDeath(int actor, bool ejected) {
   Character* character = FindCharacterOf(actor);
   DeathAbility* death = character != nullptr ? character->GetAbility<DeathAbility>() : nullptr;
   if (death == nullptr) {
@@ -256,7 +270,11 @@ void GameCycle::OnCrewmateKilled(int actor) {
   }
   // Counted here, not sent on: the client where it happened already told everyone.
   death->Killed.Remove(this, &GameCycle::AnnounceKill);
-  death->Kill();
+  if (ejected) {
+    death->Eject();
+  } else {
+    death->Kill();
+  }
   death->Killed.Add(this, &GameCycle::AnnounceKill);
 }
 

@@ -63,6 +63,8 @@ class GameCycle final : public Vellumtide::UnitFramework::Unit<GameCycle>,
   // Mirrors a kill made elsewhere (or an ejection decided on every client): the character of
   // that player dies here without the kill being announced again.
   void OnCrewmateKilled(int actor);
+  // The same for a player a meeting ejected (decided on every client): no body is left.
+  void OnCrewmateEjected(int actor);
 
   bool RolesGiven() const { return rolesGiven; }
   bool Ended() const { return ended; }
@@ -100,6 +102,7 @@ class GameCycle final : public Vellumtide::UnitFramework::Unit<GameCycle>,
   void GiveRole(Character& character, bool impostor);
   void CountKill(DeathAbility* death);
   void AnnounceKill(DeathAbility* death);
+  void MirrorDeath(int actor, bool ejected);
   void Finish(GameWinType type);
   // Rules apply only between the roles and the end: the counts mean nothing before.
   bool RulesLive() const { return rolesGiven && !ended; }
