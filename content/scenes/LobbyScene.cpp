@@ -3,6 +3,7 @@
 #include "content/characters/InteractTemplate.h"
 #include "content/hud/HudTemplate.h"
 #include "content/maps/ShipMapBuiltIn.h"
+#include "content/minigames/MinigameTemplates.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/screens/MatchScreens.h"
 #include "engine/core/GameObject.h"
@@ -95,6 +96,7 @@ void BuildGameScene() {
   const GameWorld::Interactable::ShipMap* chosen = GameWorld::Interactable::ChosenShipMap();
   GameWorld::Interactable::BuildShip(chosen != nullptr ? *chosen : BuiltInShipMap());
   GameWorld::Interactable::MakeStationsUsable();
+  AttachTaskStations();
   BuildMatchInterface();
 }
 

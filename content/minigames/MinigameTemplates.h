@@ -1,0 +1,34 @@
+#pragma once
+// The minigame templates, by the map's minigame id. Each is a small 3D scene far below the deck
+// with its own camera drawn over the game.
+#include <string_view>
+
+#include "engine/core/Template.h"
+
+namespace GameWorld::Puzzles {
+class PuzzleCharacter;
+}
+
+namespace Content {
+
+// The template of a minigame id, or null when that minigame has no template yet.
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(std::string_view id);
+// The wiring minigame: four coloured wires, shuffled sockets, lamps, a close button.
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate();
+
+}  // namespace Content
+
+namespace GameWorld::Interactable {
+class StationMapData;
+}
+
+namespace Content {
+
+// Gives one task or repair station of the built ship its minigame options (one per minigame id
+// the map lists; an id without a template yet opens wiring, with one log line) and its station
+// ability. Returns false for other kinds.
+bool AttachTaskStation(GameWorld::Interactable::StationMapData& data);
+// Every task and repair station in the loaded scenes; returns how many were given options.
+int AttachTaskStations();
+
+}  // namespace Content

@@ -1,0 +1,172 @@
+// The wiring panel: four plugs on the left, four sockets with lamps on the right, seen by a
+// camera of its own that draws over the game (it clears only depth, so the ship stays visible
+// around the panel).
+#include <array>
+#include <string>
+
+#include "content/minigames/MinigameTemplates.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Models.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DefaultControls.h"
+#include "engine/ui/RectTransform.h"
+#include "src/minigames/PuzzleCharacter.h"
+#include "src/minigames/PuzzleStandardAbilities.h"
+#include "src/minigames/WireAbility.h"
+#include "src/minigames/WiresControllerAbility.h"
+#include "tools/synth/SynthClips.h"
+
+namespace Content {
+
+namespace {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Vector3;
+using GameWorld::Puzzles::kPuzzleLayer;
+
+const std::array<Color, 4> kWireColours{{
+    {0.92f, 0.20f, 0.18f, 1.0f},  // red
+    {0.20f, 0.45f, 0.95f, 1.0f},  // blue
+    {0.98f, 0.85f, 0.15f, 1.0f},  // yellow
+    {0.85f, 0.30f, 0.85f, 1.0f},  // magenta
+}};
+constexpr float kRowTop = 1.2f;
+constexpr float kRowStep = 0.8f;
+constexpr float kLeftX = -2.2f;
+constexpr float kRightX = 2.2f;
+
+std::shared_ptr<Engine::Material> Flat(const Color& colour) {
+  auto material = Engine::Material::Create("Lit/Flat");
+  material->set_color(colour);
+  return material;
+}
+
+GameObject* Piece(Engine::Transform* parent, const std::string& name, std::shared_ptr<Engine::Mesh> mesh,
+                  const Vector3& at, std::shared_ptr<Engine::Material> material) {
+  GameObject* object = GameObject::Create(name, parent);
+  object->set_layer(kPuzzleLayer);
+  object->transform()->set_localPosition(at);
+  object->AddComponent<Engine::MeshFilter>()->set_sharedMesh(std::move(mesh));
+  object->AddComponent<Engine::MeshRenderer>()->set_sharedMaterial(std::move(material));
+  return object;
+}
+
+GameObject* Node(Engine::Transform* parent, const std::string& name, const Vector3& at) {
+  GameObject* object = GameObject::Create(name, parent);
+  object->set_layer(kPuzzleLayer);
+  object->transform()->set_localPosition(at);
+  return object;
+}
+
+void Collide(GameObject* object, const Vector3& size) {
+  object->AddComponent<Engine::BoxCollider>()->set_size(size);
+}
+
+Engine::Camera* PanelCamera(Engine::Transform* root) {
+  GameObject* object = Node(root, "Camera", Vector3(0.0f, 0.0f, -7.0f));
+  auto* camera = object->AddComponent<Engine::Camera>();
+  camera->set_fieldOfView(40.0f);
+  camera->set_nearClipPlane(0.3f);
+  camera->set_farClipPlane(20.0f);
+  camera->set_depth(50.0f);
+  camera->set_clearFlags(Engine::CameraClearFlags::Depth);
+  camera->set_cullingMask(GameWorld::Puzzles::kPuzzleMask);
+  return camera;
+}
+
+Engine::Button* CloseButton(GameObject& root) {
+  Engine::Canvas* canvas =
+      Engine::DefaultControls::CreateCanvas("CloseCanvas", Engine::Vector2(1920.0f, 1080.0f), 0.5f, 20);
+  canvas->transform()->SetParent(root.transform(), false);
+  Engine::Button* button =
+      Engine::DefaultControls::CreateButton(canvas->transform(), "X", Engine::Vector2(110.0f, 110.0f));
+  auto* rect = Engine::RectTransform::Of(button->gameObject());
+  rect->set_anchorMin(Engine::Vector2(1.0f, 1.0f));
+  rect->set_anchorMax(Engine::Vector2(1.0f, 1.0f));
+  rect->set_anchoredPosition(Engine::Vector2(-90.0f, -90.0f));
+  return button;
+}
+
+GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
+  using namespace GameWorld::Puzzles;
+  root.set_name("Wiring");
+  root.set_layer(kPuzzleLayer);
+  Engine::Transform* at = root.transform();
+  at->set_position(Vector3(0.0f, kPuzzleDepth, 0.0f));
+
+  Piece(at, "Panel", Engine::Models::Box(Vector3(6.2f, 4.0f, 0.2f)), Vector3(0.0f, 0.0f, 0.45f),
+        Flat(Color(0.18f, 0.20f, 0.25f, 1.0f)));
+  Piece(at, "Frame", Engine::Models::Box(Vector3(6.6f, 4.4f, 0.1f)), Vector3(0.0f, 0.0f, 0.6f),
+        Flat(Color(0.45f, 0.48f, 0.55f, 1.0f)));
+  GameObject* lock = Piece(at, "Lock", Engine::Models::Box(Vector3(5.0f, 3.4f, 1.0f)), Vector3(0.0f), Flat(Color()));
+  auto* lockRenderer = lock->GetComponent<Engine::MeshRenderer>();
+  lockRenderer->set_enabled(false);
+
+  auto* controller = Node(at, "Controller", Vector3(0.0f))->AddComponent<WiresControllerAbility>();
+  controller->camera = PanelCamera(at);
+  controller->lockMesh = lockRenderer;
+  controller->puzzleLayer = kPuzzleMask;
+
+  auto original = Flat(Color(1.0f, 1.0f, 1.0f, 1.0f));
+  auto lampMaterial = Engine::Material::Create("Unlit/Color");
+  auto sound = Synth::Clip("click");
+  for (int i = 0; i < 4; ++i) {
+    const float y = kRowTop - kRowStep * static_cast<float>(i);
+    const std::string n = std::to_string(i);
+    // The fixed end of the wire, on the left edge.
+    GameObject* wireObject = Node(at, "Wire" + n, Vector3(kLeftX - 0.4f, y, 0.0f));
+    auto* wire = wireObject->AddComponent<WireAbility>();
+    wire->color = kWireColours[static_cast<std::size_t>(i)];
+    wire->original = original;
+    if (sound) wire->connectionSound.push_back(sound);
+    GameObject* anchor = Piece(wireObject->transform(), "Anchor", Engine::Models::Box(Vector3(0.35f, 0.35f, 0.3f)),
+                               Vector3(0.0f), Flat(Color(0.3f, 0.32f, 0.36f, 1.0f)));
+    (void)anchor;
+    GameObject* holder = Node(wireObject->transform(), "Holder", Vector3(0.4f, 0.0f, 0.0f));
+    GameObject* end =
+        Piece(holder->transform(), "End", Engine::Models::Box(Vector3(0.45f, 0.26f, 0.22f)), Vector3(0.0f), original);
+    Collide(end, Vector3(0.7f, 0.6f, 0.5f));
+    GameObject* cable = Piece(wireObject->transform(), "Cable", Engine::Models::Box(Vector3(1.0f, 0.1f, 0.1f)),
+                              Vector3(0.2f, 0.0f, 0.0f), original);
+    wire->meshRenderer = end->GetComponent<Engine::MeshRenderer>();
+    wire->cable = cable->GetComponent<Engine::MeshRenderer>();
+    wire->wireModel = end->transform();
+
+    // This row's socket and lamp on the right edge; the controller deals them out shuffled.
+    GameObject* socket = Piece(at, "Socket" + n, Engine::Models::Box(Vector3(0.45f, 0.32f, 0.2f)),
+                               Vector3(kRightX, y, 0.2f), Flat(Color(0.5f, 0.5f, 0.5f, 1.0f)));
+    Collide(socket, Vector3(1.2f, 0.7f, 0.6f));
+    Piece(at, "Port" + n, Engine::Models::Box(Vector3(0.3f, 0.4f, 0.3f)), Vector3(kRightX + 0.35f, y, 0.25f),
+          Flat(Color(0.3f, 0.32f, 0.36f, 1.0f)));
+    GameObject* lamp = Piece(at, "Lamp" + n, Engine::Models::Box(Vector3(0.2f, 0.2f, 0.1f)),
+                             Vector3(kRightX + 0.75f, y, 0.3f), lampMaterial);
+    wire->originalEnd = socket->GetComponent<Engine::MeshRenderer>();
+    wire->lamp = lamp->GetComponent<Engine::Renderer>();
+  }
+
+  Node(at, "Close", Vector3(0.0f))->AddComponent<CloseUIPuzzle>()->closeButton = CloseButton(root);
+  Node(at, "HideHud", Vector3(0.0f))->AddComponent<HideGameUIAbility>();
+  return root.AddComponent<PuzzleCharacter>();
+}
+
+}  // namespace
+
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate() {
+  static const Engine::Template<GameWorld::Puzzles::PuzzleCharacter> wiring("Wiring", BuildWiring);
+  return wiring;
+}
+
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(std::string_view id) {
+  if (id == "wiring") return &WiringTemplate();
+  return nullptr;
+}
+
+}  // namespace Content
