@@ -8,13 +8,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/hud/InputButtonAbility.h"
 #include "src/hud/JoystickAbility.h"
+#include "src/hud/TodoListUIAbility.h"
 #include "src/hud/UICharacter.h"
 #include "src/hud/UIOptions.h"
 #include "src/ui/AutoCanvasScale.h"
@@ -69,6 +73,33 @@ Engine::Text* Label(Engine::Transform* parent, const std::string& text, int size
   label->set_color(color);
   label->raycastTarget = false;
   return label;
+}
+
+// The task list under the crew's task bar: a toggle, then a dark panel of lines that grows with
+// them. The HUD's own unit finds the ability when it wakes.
+void TaskList(Engine::Transform* root) {
+  Engine::GameObject* toggle = Engine::GameObject::Create("TasksToggle", root);
+  Engine::RectTransform::Of(toggle)->Set(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f),
+                                         Vector2(40.0f, -120.0f), Vector2(180.0f, 52.0f));
+  toggle->AddComponent<Engine::Image>()->set_color(Color(0.12f, 0.14f, 0.18f, 0.85f));
+  auto* button = toggle->AddComponent<Engine::Button>();
+  Label(toggle->transform(), "TASKS", 28, Color(0.95f, 0.95f, 0.95f, 1.0f));
+
+  Engine::GameObject* panel = Engine::GameObject::Create("TaskList", root);
+  Engine::RectTransform::Of(panel)->Set(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f),
+                                        Vector2(40.0f, -180.0f), Vector2(560.0f, 60.0f));
+  panel->AddComponent<Engine::Image>()->set_color(Color(0.08f, 0.09f, 0.12f, 0.72f));
+  auto* layout = panel->AddComponent<Engine::VerticalLayoutGroup>();
+  layout->padding = Engine::RectOffset{18, 18, 12, 12};
+  layout->spacing = 4.0f;
+  layout->childAlignment = Engine::TextAnchor::UpperLeft;
+  auto* fitter = panel->AddComponent<Engine::ContentSizeFitter>();
+  fitter->verticalFit = Engine::FitMode::PreferredSize;
+
+  auto* list = Engine::GameObject::Create("TodoList", root)->AddComponent<Gameplay::UI::TodoListUIAbility>();
+  list->panel = panel->transform();
+  list->listGroup = panel->transform();
+  list->toggleButton = button;
 }
 
 Gameplay::UI::InputButtonAbility* ActionButton(Engine::Transform* parent, const std::string& input,
@@ -177,6 +208,7 @@ GameHud CreateGameHud() {
   ActionButton(root, "Attack", "KILL", Vector2(right - step, bottom), Color(0.92f, 0.3f, 0.3f, 1.0f), true);
   ActionButton(root, "Report", "REPORT", Vector2(right, bottom + step), Color(0.95f, 0.45f, 0.2f, 1.0f), false);
 
+  TaskList(root);
   hud.unit = hud.root->AddComponent<Gameplay::UI::UICharacter>();
   hud.unit->isSingleton = true;
   hud.root->SetActive(true);

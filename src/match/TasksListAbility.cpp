@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/match/GameCycle.h"
+#include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleOption.h"
 #include "src/networking/MessageInfo.h"
 #include "src/networking/Network.h"
@@ -103,6 +105,12 @@ std::vector<Task*> TasksListAbility::GetTasks() const {
 }
 
 void TasksListAbility::OnTaskCompleted(Task* task) {
+  std::string station = task->name;
+  if (auto* option = task->Puzzle();
+      option != nullptr && option->Ability() != nullptr && option->Ability()->Unit() != nullptr)
+    station = option->Ability()->Unit()->gameObject()->name();
+  Engine::Debug::Log("Task done: " + station + " (" + std::to_string(CompletedCount()) + "/" +
+                     std::to_string(TotalCount()) + ")");
   TaskComplete.Invoke(this, task);
   PublishProgress();
 }

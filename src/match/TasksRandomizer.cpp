@@ -82,7 +82,14 @@ bool LocalIsImpostor() {
 void TasksRandomizer::GiveTasks(GameCycle* /*cycle*/) {
   const int common = CommonTasksCount();
   const int players = PlayersInGame();
-  if (launched || LocalIsImpostor()) return;
+  if (launched) return;
+  if (LocalIsImpostor()) {
+    // Impostors get no tasks that count, only the reminder of what they are here for.
+    launched = true;
+    if (TasksListAbility* list = Unit() != nullptr ? Unit()->GetAbility<TasksListAbility>() : nullptr)
+      list->AddTask(nullptr, TasksListAbility::kImpostorLine, false);
+    return;
+  }
   launched = true;
   const int count = players == 1 ? kEveryStation : common;
   // At the end of the frame: every station has woken and drawn its minigame by then.

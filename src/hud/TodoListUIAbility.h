@@ -1,0 +1,65 @@
+#pragma once
+// The task list panel of the HUD: one line per task of the local list, done lines green, repair
+// lines and task-less lines (the impostor's reminder) red; a toggle folds the panel away and back.
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "src/framework/lifetime/ILifetime.h"
+#include "src/hud/UICharacter.h"
+
+namespace Engine {
+class Button;
+class Text;
+class Transform;
+}  // namespace Engine
+namespace Gameplay {
+class Task;
+class TasksListAbility;
+}  // namespace Gameplay
+
+namespace Gameplay::UI {
+
+class TodoListUIAbility : public UIAbility,
+                          public Vellumtide::LifetimeManagement::ILifetimePerceiver<Gameplay::TasksListAbility> {
+ public:
+  ~TodoListUIAbility() override;
+  static constexpr float kFoldSeconds = 0.1f;
+  static constexpr std::size_t kMaxLines = 64;
+  static inline const Engine::Color kDoneColour{0.35f, 0.95f, 0.40f, 1.0f};
+  static inline const Engine::Color kRedColour{0.98f, 0.30f, 0.25f, 1.0f};
+
+  Engine::Transform* panel = nullptr;      // what folds (configured)
+  Engine::Transform* listGroup = nullptr;  // where lines go (configured)
+  Engine::Button* toggleButton = nullptr;  // configured
+  Engine::Color defaultColour{0.95f, 0.95f, 0.95f, 1.0f};
+  int fontSize = 30;
+  bool isOpen = true;
+
+  // The line of a task, or null.
+  Engine::Text* LineOf(const Gameplay::Task* task) const;
+  std::size_t LineCount() const { return lines.size(); }
+  void Toggle();
+
+  void OnInitialized(Gameplay::TasksListAbility* list) override;
+  void OnDisposed(Gameplay::TasksListAbility* list) override;
+
+ protected:
+  void Construct() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  void OnTaskAdded(Gameplay::TasksListAbility* list, Gameplay::Task* task);
+  void OnTaskComplete(Gameplay::TasksListAbility* list, Gameplay::Task* task);
+  void OnTaskRemoved(Gameplay::TasksListAbility* list, Gameplay::Task* task);
+  void ShowPanel(bool shown);
+
+  std::unordered_map<const Gameplay::Task*, Engine::Ref<Engine::Text>> lines;
+  std::vector<const Gameplay::Task*> sabotageTasks;
+  Engine::Ref<Gameplay::TasksListAbility> tasksList;
+  Engine::Ref<Engine::Button> subscribedButton;
+};
+
+}  // namespace Gameplay::UI
