@@ -1,5 +1,10 @@
 #include "src/bots/BotDriver.h"
 
+#include "src/match/GameCycle.h"
+#include "src/match/TasksListAbility.h"
+#include "src/minigames/PuzzleAbility.h"
+#include "src/minigames/PuzzleOption.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,6 +77,7 @@ void BotDriver::Dispose() {
   LifetimeBehaviour::Dispose();
   DisableUpdates(this);
   HoldSticks(false);
+  solver_.Stop();
 }
 
 void BotDriver::Play(BotScript script) {
@@ -195,12 +201,41 @@ bool BotDriver::StartCommand() {
       Engine::Graphics::RequestScreenshot(current_.text, Engine::Graphics::renderedFrameCount() + 1);
       Finish("Bot screenshot " + current_.text);
       return true;
+    case BotCommandKind::Solve:
+      solver_.Start();
+      return true;
+    case BotCommandKind::Tasks:
+      ExpandTasks();
+      return true;
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));
       Engine::Application::Quit(current_.code);
       return false;
   }
   return true;
+}
+
+void BotDriver::ExpandTasks() {
+  // The local task list is only known once the match has given it, so the walk is planned here.
+  Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance();
+  Gameplay::TasksListAbility* list = cycle != nullptr ? cycle->GetAbility<Gameplay::TasksListAbility>() : nullptr;
+  std::vector<BotCommand> steps;
+  if (list != nullptr) {
+    for (Gameplay::Task* task : list->GetTasks()) {
+      GameWorld::Puzzles::PuzzleOption* option = task->Puzzle();
+      if (task->isComplete || task->isSabotage || option == nullptr || option->Ability() == nullptr ||
+          option->Ability()->Unit() == nullptr)
+        continue;
+      const std::string station = option->Ability()->Unit()->gameObject()->name();
+      steps.push_back({BotCommandKind::Goto, station});
+      steps.push_back({BotCommandKind::Press, "Use"});
+      steps.push_back({BotCommandKind::Solve});
+    }
+  }
+  const std::size_t room = kMaxBotCommands > script_.commands.size() ? kMaxBotCommands - script_.commands.size() : 0;
+  if (steps.size() > room) steps.resize(room);
+  script_.commands.insert(script_.commands.begin() + static_cast<std::ptrdiff_t>(next_), steps.begin(), steps.end());
+  Finish("Bot has " + std::to_string(steps.size() / 3) + " tasks");
 }
 
 bool BotDriver::StepGoto(float dt) {
@@ -264,6 +299,18 @@ void BotDriver::OnUpdate() {
         return;
       case BotCommandKind::Wait:
         if ((remaining_ -= dt) <= 0.0f) busy_ = false;
+        return;
+      case BotCommandKind::Solve:
+        switch (solver_.Step(dt)) {
+          case WiringSolver::State::Solved:
+            Finish("Bot solved wiring");
+            break;
+          case WiringSolver::State::Failed:
+            Finish("Bot cannot solve the minigame", true);
+            break;
+          default:
+            break;
+        }
         return;
       default:
         busy_ = false;

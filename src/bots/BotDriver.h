@@ -6,13 +6,15 @@
 // as a finger would, so the stick's own writes do not fight it.
 //
 // Log lines (stable, for scripts): "Bot reached NAME after N frames", "Bot pressed NAME", "Bot says TEXT",
-// "Bot script done"; errors "Bot cannot find NAME", "Bot cannot reach NAME".
+// "Bot solved wiring", "Bot has N tasks", "Bot script done"; errors "Bot cannot solve the minigame", "Bot cannot find
+// NAME", "Bot cannot reach NAME".
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "src/bots/BotScript.h"
+#include "src/bots/WiringSolver.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 #include "src/framework/time/IUpdatable.h"
@@ -62,6 +64,7 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
  private:
   bool StartCommand();
   bool StepGoto(float dt);
+  void ExpandTasks();
   bool Replan(const Engine::Vector2& from);
   void Steer(const Engine::Vector3& direction);
   void HoldSticks(bool hold);
@@ -81,6 +84,8 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   int replans_ = 0;
   int startFrame_ = 0;
   GameWorld::Interactable::ClearLine clear_;
+  // Solving a minigame.
+  WiringSolver solver_;
   // The on-screen sticks held while walking.
   // By handle: at shutdown the registry stops reporting disposals, so a stick may be gone unheard.
   std::vector<Engine::Ref<Gameplay::UI::JoystickAbility>> sticks_;

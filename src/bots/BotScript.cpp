@@ -67,6 +67,12 @@ bool ParseLine(std::string_view line, BotCommand& command, std::string& why) {
   } else if (verb == "wait") {
     command = {BotCommandKind::Wait};
     if (!Seconds(rest, command.seconds)) return Refuse(why, "wait needs seconds (0 to 3600)");
+  } else if (verb == "solve") {
+    if (!rest.empty()) return Refuse(why, "solve takes nothing");
+    command = {BotCommandKind::Solve};
+  } else if (verb == "tasks") {
+    if (!rest.empty()) return Refuse(why, "tasks takes nothing");
+    command = {BotCommandKind::Tasks};
   } else if (verb == "say") {
     if (rest.empty() || rest.size() > 256) return Refuse(why, "say needs 1 to 256 characters");
     command = {BotCommandKind::Say, std::string(rest)};

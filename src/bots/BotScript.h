@@ -5,6 +5,8 @@
 //   press BUTTON      press a virtual button: Use, Report, Attack, Sabotage or any other name
 //   hold BUTTON S     hold a virtual button down for S seconds
 //   wait S            stand still for S seconds of game time
+//   solve             solve the open minigame with pointer events through its camera (wiring)
+//   tasks             for each task of the local list not yet done: goto its station, use, solve
 //   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
 //   screenshot FILE   write the next rendered frame to a PNG file (nothing when headless)
 //   quit [CODE]       end the client with the exit code (0 by default)
@@ -16,7 +18,7 @@
 
 namespace Gameplay::Bots {
 
-enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit };
+enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks };
 
 struct BotCommand {
   BotCommandKind kind = BotCommandKind::Wait;

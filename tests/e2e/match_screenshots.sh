@@ -1,7 +1,7 @@
 #!/bin/sh
 # Match screenshots, landscape and portrait: the ship around the local player with the HUD, another
 # player inside the light and a station in reach (highlighted, "Use" up), then the win screen with
-# the winners on their stands:
+# the winners on their stands, the task list, and the wiring minigame half solved over the game:
 #   tests/e2e/match_screenshots.sh BUILD_DIR OUT_DIR
 # Runs the GL screenshot test under Xvfb when it is installed, else on SDL's offscreen driver.
 set -e
@@ -16,7 +16,9 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   MATCH_SCREENSHOT_DIR="$out" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen "$test_binary"
 fi
-for name in match-landscape match-portrait match-win-landscape match-win-portrait; do
+for name in match-landscape match-portrait match-win-landscape match-win-portrait tasks-list-landscape \\
+  wiring-half-landscape; do
   [ -s "$out/$name.png" ] || { echo "missing $out/$name.png (no GL context?)" >&2; exit 1; }
 done
-echo "written: $out/match-{landscape,portrait}.png $out/match-win-{landscape,portrait}.png"
+echo "written: $out/match-{landscape,portrait}.png $out/match-win-{landscape,portrait}.png" \\
+  "$out/tasks-list-landscape.png $out/wiring-half-landscape.png"

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Math.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
@@ -32,6 +33,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "src/bots/WiringSolver.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
 #include "src/characters/ImposterAbility.h"
@@ -43,8 +45,12 @@
 #include "src/characters/Spectator.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/hud/InputButtonAbility.h"
+#include "src/hud/TodoListUIAbility.h"
 #include "src/hud/UICharacter.h"
 #include "src/match/GameCycle.h"
+#include "src/match/TasksListAbility.h"
+#include "src/minigames/PuzzleAbility.h"
+#include "src/minigames/PuzzleOption.h"
 #include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkSession.h"
 #include "src/screens/WinCrewRenderer.h"
@@ -241,6 +247,55 @@ TEST_F(MatchScreenshot, TheWinScreenWithTheWinnersOnTheirStands) {
       }
     EXPECT_GT(coloured, 200) << "the winners stand in the picture";
   }
+}
+
+TEST_F(MatchScreenshot, TheTaskListAndTheWiringHalfSolvedOverTheGame) {
+  Engine::PlatformOptions options;
+  options.headless = true;
+  ASSERT_TRUE(Engine::InputSystem::Initialize(options));
+  Engine::Screen::SetResolution(1280, 720, false);
+  Character* local = SpawnLocal(Vector3(0.0f));
+  Frames(2);
+  Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance();
+  ASSERT_NE(cycle, nullptr);
+  auto* list = cycle->GetAbility<Gameplay::TasksListAbility>();
+  ASSERT_NE(list, nullptr) << "the match object carries the task list";
+  // Four tasks from four stations (one done), a repair line and the reminder line.
+  std::vector<GameWorld::Puzzles::PuzzleAbility*> stations;
+  for (auto* station : Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Puzzles::PuzzleAbility>().ToList())
+    if (station != nullptr && station->addToTasks && station->TargetPuzzle() != nullptr) stations.push_back(station);
+  ASSERT_GE(stations.size(), 5u) << "the ship's task stations carry their minigames";
+  for (std::size_t i = 0; i < 4; ++i)
+    list->AddTask(stations[i]->TargetPuzzle(),
+                  stations[i]->TargetPuzzle()->TypeName() + " (" + stations[i]->Unit()->gameObject()->name() + ")",
+                  false);
+  list->AddTask(stations[4]->TargetPuzzle(), "Reactor meltdown", true);
+  stations[1]->TargetPuzzle()->Complete(true);
+  Frames(20);
+  Save("tasks-list-landscape");
+  auto* todo = Gameplay::UI::UICharacter::Instance()->GetAbility<Gameplay::UI::TodoListUIAbility>();
+  ASSERT_NE(todo, nullptr);
+  EXPECT_EQ(todo->LineCount(), 5u);
+
+  // The local player opens the first station: the wiring panel over the running game; a bot's
+  // pointer puts two wires in.
+  GameWorld::Interactable::InteractableObject* first = stations[0]->Unit();
+  first->Use(local);
+  ASSERT_NE(stations[0]->TargetPuzzle()->Puzzle(), nullptr);
+  Gameplay::Bots::WiringSolver solver;
+  solver.Start();
+  for (int i = 0; i < 400 && solver.Connected() < 2; ++i) {
+    solver.Step(0.02f);
+    Frames(1);
+  }
+  solver.Stop();
+  EXPECT_EQ(solver.Connected(), 2);
+  Frames(10);
+  Save("wiring-half-landscape");
+  // The panel's middle shows the minigame, the corners still the ship.
+  const Color32 middle = At(w / 2, h / 2);
+  EXPECT_LT(std::max({middle.r, middle.g, middle.b}), 120) << "the panel's dark face";
+  Engine::InputSystem::Shutdown();
 }
 
 }  // namespace
