@@ -16,9 +16,9 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   MATCH_SCREENSHOT_DIR="$out" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen "$test_binary"
 fi
-for name in match-landscape match-portrait match-win-landscape match-win-portrait tasks-list-landscape \\
+for name in match-landscape match-portrait match-win-landscape match-win-portrait tasks-list-landscape \
   wiring-half-landscape; do
   [ -s "$out/$name.png" ] || { echo "missing $out/$name.png (no GL context?)" >&2; exit 1; }
 done
-echo "written: $out/match-{landscape,portrait}.png $out/match-win-{landscape,portrait}.png" \\
+echo "written: $out/match-{landscape,portrait}.png $out/match-win-{landscape,portrait}.png" \
   "$out/tasks-list-landscape.png $out/wiring-half-landscape.png"
