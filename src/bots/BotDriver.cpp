@@ -2,6 +2,7 @@
 
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
+#include "src/match/TasksRandomizer.h"
 #include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleOption.h"
 
@@ -205,7 +206,9 @@ bool BotDriver::StartCommand() {
       solver_.Start();
       return true;
     case BotCommandKind::Tasks:
-      ExpandTasks();
+      // The list exists once the roles have arrived and the frame after them has ended.
+      remaining_ = kTasksWaitSeconds;
+      readyFrames_ = 0;
       return true;
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));
@@ -300,6 +303,13 @@ void BotDriver::OnUpdate() {
       case BotCommandKind::Wait:
         if ((remaining_ -= dt) <= 0.0f) busy_ = false;
         return;
+      case BotCommandKind::Tasks: {
+        Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance();
+        auto* randomizer = cycle != nullptr ? cycle->GetAbility<Gameplay::TasksRandomizer>() : nullptr;
+        if (randomizer != nullptr && randomizer->Launched()) ++readyFrames_;
+        if (readyFrames_ >= 2 || (remaining_ -= dt) <= 0.0f) ExpandTasks();
+        return;
+      }
       case BotCommandKind::Solve:
         switch (solver_.Step(dt)) {
           case WiringSolver::State::Solved:

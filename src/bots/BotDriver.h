@@ -84,8 +84,10 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   int replans_ = 0;
   int startFrame_ = 0;
   GameWorld::Interactable::ClearLine clear_;
-  // Solving a minigame.
+  // Solving a minigame; waiting for the task list.
+  static constexpr float kTasksWaitSeconds = 20.0f;
   WiringSolver solver_;
+  int readyFrames_ = 0;
   // The on-screen sticks held while walking.
   // By handle: at shutdown the registry stops reporting disposals, so a stick may be gone unheard.
   std::vector<Engine::Ref<Gameplay::UI::JoystickAbility>> sticks_;
