@@ -136,8 +136,8 @@ void TasksListAbility::PublishProgress() {
   const auto total = static_cast<std::uint8_t>(std::min(TotalCount(), 255));
   // Keyed by the call and the publisher: a re-sent count replaces the cached one, and it leaves the
   // room cache with its player, so a late arrival learns only the counts of those still here.
-  const Service::CacheKey key{RpcNames::SetTasksProgress, Networking::Network::LocalActor()};
-  cycle->View()->RpcKeyed(RpcNames::SetTasksProgress, Service::RpcTarget::AllBuffered, key, complete, total);
+  cycle->View()->RpcKeyed(RpcNames::SetTasksProgress, Service::RpcTarget::AllBuffered,
+                          Networking::Network::LocalActor(), complete, total);
 }
 
 void TasksListAbility::ReceiveProgress(int senderActor, std::uint8_t complete, std::uint8_t total) {

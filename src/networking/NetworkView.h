@@ -75,15 +75,7 @@ class NetworkView {
   bool RpcTo(int actor, std::string_view method, const A&... args) {
     return SendRaw(method, Service::RpcTarget::Player, WriteRpcArguments(args...), actor);
   }
-  // A buffered call that replaces the room cache's earlier one under the same key (and leaves the
-  // cache with the player the key names): re-sent state never grows the cache.
-  template <class... A>
-  bool RpcKeyed(std::string_view method, Service::RpcTarget target, const Service::CacheKey& key, const A&... args) {
-    return SendKeyed(method, target, WriteRpcArguments(args...), key);
-  }
   bool SendRaw(std::string_view method, Service::RpcTarget target, const Service::ValueArray& args, int actor);
-  bool SendKeyed(std::string_view method, Service::RpcTarget target, const Service::ValueArray& args,
-                 const Service::CacheKey& key);
 
   // A buffered call (AllBuffered or AllBufferedViaServer) that carries state: it replaces, in the
   // room's cache, the earlier call of this method on this view about the same player (keyActor,
