@@ -87,7 +87,7 @@ void TaskList(Engine::Transform* root) {
 
   Engine::GameObject* panel = Engine::GameObject::Create("TaskList", root);
   Engine::RectTransform::Of(panel)->Set(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f),
-                                        Vector2(40.0f, -180.0f), Vector2(560.0f, 60.0f));
+                                        Vector2(40.0f, -180.0f), Vector2(640.0f, 60.0f));
   panel->AddComponent<Engine::Image>()->set_color(Color(0.08f, 0.09f, 0.12f, 0.72f));
   auto* layout = panel->AddComponent<Engine::VerticalLayoutGroup>();
   layout->padding = Engine::RectOffset{18, 18, 12, 12};

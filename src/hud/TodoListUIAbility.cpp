@@ -85,7 +85,7 @@ void TodoListUIAbility::OnTaskAdded(Gameplay::TasksListAbility* /*list*/, Gamepl
   const bool red = !task->HasPuzzle() || task->isSabotage;
   Engine::Text* line = Engine::DefaultControls::CreateText(
       listGroup, "Task", task->name, fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
-  Engine::RectTransform::Of(line->gameObject())->set_sizeDelta(Engine::Vector2(520.0f, fontSize * 1.4f));
+  Engine::RectTransform::Of(line->gameObject())->set_sizeDelta(Engine::Vector2(600.0f, fontSize * 1.4f));
   if (task->isComplete && !task->isSabotage) line->set_color(kDoneColour);
   lines.emplace(task, Engine::Ref<Engine::Text>(line));
   if (task->isSabotage) sabotageTasks.push_back(task);

@@ -292,9 +292,21 @@ TEST_F(MatchScreenshot, TheTaskListAndTheWiringHalfSolvedOverTheGame) {
   EXPECT_EQ(solver.Connected(), 2);
   Frames(10);
   Save("wiring-half-landscape");
-  // The panel's middle shows the minigame, the corners still the ship.
-  const Color32 middle = At(w / 2, h / 2);
-  EXPECT_LT(std::max({middle.r, middle.g, middle.b}), 120) << "the panel's dark face";
+  // Above the first row and below the last, mid-width, the panel's dark face (no cable crosses
+  // there); outside the frame the ship still shows.
+  for (const int y : {h / 6, h - h / 6}) {
+    const Color32 face = At(w / 2, y);
+    EXPECT_LT(std::max({face.r, face.g, face.b}), 90) << "the panel's dark face at y " << y;
+    EXPECT_GT(std::max({face.r, face.g, face.b}), 15) << "the panel's dark face at y " << y;
+  }
+  // Two lamps green: count clearly green pixels in the lamps' column (right side of the panel).
+  int green = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = w * 78 / 100; x < w * 84 / 100; ++x) {
+      const Color32 c = At(x, y);
+      if (c.g > 180 && c.r < 120 && c.b < 140) ++green;
+    }
+  EXPECT_GT(green, 200) << "two lamps are green";
   Engine::InputSystem::Shutdown();
 }
 
