@@ -23,12 +23,15 @@ GameWorld::Puzzles::PuzzleAbility* BuildStationAbility(Engine::GameObject& root,
   root.set_name("Puzzle");
   auto* ability = root.AddComponent<PuzzleAbility>();
   ability->addToTasks = data.station.kind == StationKind::Task && data.station.addToTasks;
+  bool fellBack = false;  // one line per station
   for (const std::string& id : data.station.minigames) {
     const GameWorld::Interactable::MinigameEntry* entry = GameWorld::Interactable::FindMinigame(id);
     if (entry == nullptr) continue;  // the loader refuses unknown ids; nothing to offer
     const Engine::Template<PuzzleCharacter>* found = MinigameTemplate(id);
     if (found == nullptr) {
-      Engine::Debug::Log("Station " + data.station.id + " offers wiring: minigame " + id + " has no template yet");
+      if (!fellBack)
+        Engine::Debug::Log("Station " + data.station.id + " offers wiring: minigame " + id + " has no template yet");
+      fellBack = true;
       found = &WiringTemplate();
     }
     Engine::GameObject* holder = Engine::GameObject::Create(std::string(entry->optionKind), root.transform());

@@ -235,10 +235,14 @@ void BotDriver::ExpandTasks() {
       steps.push_back({BotCommandKind::Solve});
     }
   }
+  const std::size_t tasks = steps.size() / 3;
+  // A walk blocked by other players or a drop that missed leaves a task open: another round
+  // plans again from where the bot stands, a few times at most.
+  if (tasks > 0 && ++taskRounds_ < kTaskRounds) steps.push_back({BotCommandKind::Tasks});
   const std::size_t room = kMaxBotCommands > script_.commands.size() ? kMaxBotCommands - script_.commands.size() : 0;
   if (steps.size() > room) steps.resize(room);
   script_.commands.insert(script_.commands.begin() + static_cast<std::ptrdiff_t>(next_), steps.begin(), steps.end());
-  Finish("Bot has " + std::to_string(steps.size() / 3) + " tasks");
+  Finish("Bot has " + std::to_string(tasks) + " tasks");
 }
 
 bool BotDriver::StepGoto(float dt) {

@@ -88,6 +88,8 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   static constexpr float kTasksWaitSeconds = 20.0f;
   WiringSolver solver_;
   int readyFrames_ = 0;
+  static constexpr int kTaskRounds = 3;
+  int taskRounds_ = 0;
   // The on-screen sticks held while walking.
   // By handle: at shutdown the registry stops reporting disposals, so a stick may be gone unheard.
   std::vector<Engine::Ref<Gameplay::UI::JoystickAbility>> sticks_;
