@@ -4,6 +4,7 @@
 #include "src/match/TasksListAbility.h"
 #include "src/match/TasksRandomizer.h"
 #include "src/minigames/PuzzleAbility.h"
+#include "src/minigames/PuzzleCharacter.h"
 #include "src/minigames/PuzzleOption.h"
 
 #include <algorithm>
@@ -159,11 +160,22 @@ bool BotDriver::Replan(const Engine::Vector2& from) {
   return true;
 }
 
+void BotDriver::CloseOpenMinigames() {
+  for (GameWorld::Puzzles::PuzzleCharacter* puzzle :
+       Lifetime::GetList<GameWorld::Puzzles::PuzzleCharacter>().ToList()) {
+    if (puzzle == nullptr || puzzle->gameObject()->IsDestroyRequested()) continue;
+    Engine::Debug::Log("Bot closes the minigame");
+    puzzle->Cancel();
+  }
+}
+
 bool BotDriver::StartCommand() {
   current_ = script_.commands[next_++];
   busy_ = true;
   switch (current_.kind) {
     case BotCommandKind::Goto: {
+      // A player closes an open minigame before walking away; it holds the character still.
+      CloseOpenMinigames();
       const ShipLocation* ship = Lifetime::GetCached<ShipLocation>();
       GameWorld::Characters::Character* body = LocalBody();
       const auto place = ship != nullptr && ship->Map() != nullptr

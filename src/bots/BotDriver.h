@@ -62,6 +62,7 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   void OnUpdate() override;
 
  private:
+  void CloseOpenMinigames();
   bool StartCommand();
   bool StepGoto(float dt);
   void ExpandTasks();
