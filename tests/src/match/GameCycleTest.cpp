@@ -14,7 +14,7 @@
 #include "src/match/GameCycle.h"
 #include "src/networking/NetworkSession.h"
 #include "src/networking/NetworkingRoom.h"
-#include "tests/src/match/MatchFixture.h"
+#include "tests/src/match/RolesFixture.h"
 
 namespace Gameplay::Test {
 namespace {
@@ -27,47 +27,12 @@ using GameWorld::Characters::ReportAbility;
 using Networking::Network;
 using Vellumtide::LifetimeManagement::Lifetime;
 
-constexpr int kMatchView = 997;
-
-class GameCycleTest : public MatchFixture {
+class GameCycleTest : public RolesFixture {
  protected:
-  void SetUp() override {
-    MatchFixture::SetUp();
-    lobby->minPlayersTable = {{1, 4}, {2, 6}, {3, 9}};
-  }
-
-  // A room hosted by a raw master with `others` more raw players; the game joins it, and every
-  // raw player has a character. The raw players are in actor order: host first.
-  void HostedRoom(const std::string& room, int others) {
-    raw.push_back(&Host("Host", room));
-    JoinAsGame(room);
-    for (int i = 0; i < others; ++i) raw.push_back(&Joiner("P" + std::to_string(i)));
-    for (Service::Client* c : raw) c->Instantiate("Character", Service::Vec3{1, 0, 1}, Service::Quat{});
-    const int expected = static_cast<int>(raw.size()) + 1;
-    ASSERT_TRUE(StepUntil([&] { return LiveCharacters() == expected; }, 300)) << "characters did not arrive";
-  }
-  // The host starts and names the impostors in the same breath, as a master does.
-  void StartWithImpostors(const std::vector<int>& impostors) {
-    Service::Client& host = *raw.front();
-    host.Rpc(kLobbyView, "ReceiveStartGame", Service::RpcTarget::All);
-    host.Rpc(kMatchView, "SetGameImpostors", Service::RpcTarget::AllBufferedViaServer,
-             {Service::Value::IntArray(impostors)});
-    ASSERT_TRUE(StepUntil([] { return GameCycle::Instance() != nullptr && GameCycle::Instance()->RolesGiven(); }, 300))
-        << "no roles";
-    Cycle()->GameEnded.Add([this](GameCycle*, GameWinType type) { ends.push_back(type); });
-  }
   static GameCycle* Cycle() { return GameCycle::Instance(); }
-  static Character* CharacterOf(int actor) {
-    for (Character* c : Lifetime::GetList<Character>().ToList())
-      if (c != nullptr && c->OwnerActorNumber() == actor) return c;
-    return nullptr;
-  }
   void Kill(Service::Client& killer, int victim) {
     killer.Rpc(kMatchView, "OnCrewmateKilled", Service::RpcTarget::Others, {Service::Value(victim)});
   }
-
-  std::vector<Service::Client*> raw;
-  std::vector<GameWinType> ends;
 };
 
 TEST_F(GameCycleTest, EveryCharacterGetsOneRoleADeathAndAReport) {

@@ -13,7 +13,7 @@
 #include "src/match/TasksRandomizer.h"
 #include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleOption.h"
-#include "tests/src/match/MatchFixture.h"
+#include "tests/src/match/RolesFixture.h"
 
 namespace Gameplay::Test {
 namespace {
@@ -21,31 +21,8 @@ namespace {
 using GameWorld::Puzzles::PuzzleAbility;
 using Vellumtide::LifetimeManagement::Lifetime;
 
-constexpr int kMatchView = 997;
-
-class TasksProgressTest : public MatchFixture {
+class TasksProgressTest : public RolesFixture {
  protected:
-  void SetUp() override {
-    MatchFixture::SetUp();
-    lobby->minPlayersTable = {{1, 4}, {2, 6}, {3, 9}};
-  }
-  void HostedRoom(const std::string& room, int others) {
-    raw.push_back(&Host("Host", room));
-    JoinAsGame(room);
-    for (int i = 0; i < others; ++i) raw.push_back(&Joiner("P" + std::to_string(i)));
-    for (Service::Client* c : raw) c->Instantiate("Character", Service::Vec3{1, 0, 1}, Service::Quat{});
-    const int expected = static_cast<int>(raw.size()) + 1;
-    ASSERT_TRUE(StepUntil([&] { return LiveCharacters() == expected; }, 300)) << "characters did not arrive";
-  }
-  void StartWithImpostors(const std::vector<int>& impostors) {
-    Service::Client& host = *raw.front();
-    host.Rpc(kLobbyView, "ReceiveStartGame", Service::RpcTarget::All);
-    host.Rpc(kMatchView, "SetGameImpostors", Service::RpcTarget::AllBufferedViaServer,
-             {Service::Value::IntArray(impostors)});
-    ASSERT_TRUE(StepUntil([] { return GameCycle::Instance() != nullptr && GameCycle::Instance()->RolesGiven(); }, 300))
-        << "no roles";
-    GameCycle::Instance()->GameEnded.Add([this](GameCycle*, GameWinType type) { ends.push_back(type); });
-  }
   static TasksListAbility* List() {
     GameCycle* cycle = GameCycle::Instance();
     return cycle != nullptr ? cycle->GetAbility<TasksListAbility>() : nullptr;
@@ -59,9 +36,6 @@ class TasksProgressTest : public MatchFixture {
       if (station != nullptr && station->addToTasks && station->Unit()->canInteract) ++usable;
     return usable;
   }
-
-  std::vector<Service::Client*> raw;
-  std::vector<GameWinType> ends;
 };
 
 TEST_F(TasksProgressTest, ACrewmateGetsItsTasksAndOnlyThoseStationsStayUsable) {
