@@ -73,7 +73,8 @@ void Build(const std::string& name, LoadSceneMode mode) {
   if (builder == r.builders.end()) return;
   if (mode == LoadSceneMode::Single) {
     std::vector<int> handles;
-    for (auto& s : r.scenes) handles.push_back(s->handle);
+    for (auto& s : r.scenes)
+      if (!s->keptAcrossLoads) handles.push_back(s->handle);
     for (int h : handles) Unload(h);
   }
   SceneData* scene = NewScene(name);
@@ -232,6 +233,14 @@ Scene SceneManager::CreateScene(const std::string& name) {
     return Scene{};
   }
   return Scene{NewScene(name)->handle};
+}
+
+bool SceneManager::KeepAcrossLoads(Scene scene) {
+  Registry& r = R();
+  SceneData* s = SceneRegistry::Get(scene.handle);
+  if (s == nullptr || s == r.keep.get()) return false;
+  s->keptAcrossLoads = true;
+  return true;
 }
 
 Scene SceneManager::GetActiveScene() {

@@ -32,6 +32,9 @@ class SceneManager {
 
   // An empty scene (not built from a builder); a name already loaded is refused (invalid scene).
   static Scene CreateScene(const std::string& name);
+  // Marks a created scene to stay loaded through single loads (until UnloadScene); false for an
+  // invalid scene or the keep-across-loads one.
+  static bool KeepAcrossLoads(Scene scene);
   static Scene GetActiveScene();
   static bool SetActiveScene(Scene scene);
   static Scene GetSceneByName(const std::string& name);

@@ -11,6 +11,7 @@ struct SceneData {
   int handle = 0;
   std::string name;
   bool loaded = true;
+  bool keptAcrossLoads = false;  // a single load leaves it (the object pool's parking scene)
   std::vector<GameObject*> roots;
 };
 

@@ -42,8 +42,11 @@ void LifetimeBehaviour::DisposeLifetime() {
   if (Lifetime::IsRunning()) Lifetime::OnDisposed(this);
 }
 
+// A pooled copy is initialized by the pool's pick one late frame after it is taken, never by its
+// activation inside the taking call (a copy taken and put back in one frame is never initialized).
 void LifetimeBehaviour::ForceConstruct() {
   ConstructLifetime();
+  firstEnableSeen_ = true;
 }
 void LifetimeBehaviour::Pick() {
   InitializeLifetime();
