@@ -15,6 +15,8 @@ namespace Content {
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(std::string_view id);
 // The wiring minigame: four coloured wires, shuffled sockets, lamps, a close button.
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate();
+// The emergency button: the big button under its cap, the meetings line, a close button.
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EmergencyTemplate();
 
 }  // namespace Content
 
@@ -26,9 +28,11 @@ namespace Content {
 
 // Gives one task or repair station of the built ship its minigame options (one per minigame id
 // the map lists; an id without a template yet opens wiring, with one log line) and its station
-// ability. Returns false for other kinds.
+// ability; the emergency button gets its own option, used again and again. Returns false for
+// other kinds.
 bool AttachTaskStation(GameWorld::Interactable::StationMapData& data);
-// Every task and repair station in the loaded scenes; returns how many were given options.
+// Every task, repair and emergency station in the loaded scenes; returns how many were given
+// options.
 int AttachTaskStations();
 
 }  // namespace Content

@@ -1,4 +1,5 @@
-// Task and repair stations get their minigames from the map's data: one option per listed id.
+// Task and repair stations get their minigames from the map's data: one option per listed id; the
+// emergency button gets its own option.
 #include <string>
 
 #include "content/minigames/MinigameTemplates.h"
@@ -6,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "src/characters/InteractableObject.h"
+#include "src/minigames/EmergencyPuzzle.h"
 #include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleOption.h"
 #include "src/world/MapObjects.h"
@@ -23,6 +25,15 @@ GameWorld::Puzzles::PuzzleAbility* BuildStationAbility(Engine::GameObject& root,
   root.set_name("Puzzle");
   auto* ability = root.AddComponent<PuzzleAbility>();
   ability->addToTasks = data.station.kind == StationKind::Task && data.station.addToTasks;
+  if (data.station.kind == StationKind::Emergency) {
+    // The meeting button: its own option, and no task is counted for pressing it.
+    ability->countsAsTask = false;
+    Engine::GameObject* holder = Engine::GameObject::Create("EmergencyPuzzle", root.transform());
+    auto* option = holder->AddComponent<EmergencyPuzzle>();
+    option->puzzleTemplate = &EmergencyTemplate();
+    option->kindName = "EmergencyPuzzle";
+    return ability;
+  }
   bool fellBack = false;  // one line per station
   for (const std::string& id : data.station.minigames) {
     const GameWorld::Interactable::MinigameEntry* entry = GameWorld::Interactable::FindMinigame(id);
@@ -46,7 +57,7 @@ GameWorld::Puzzles::PuzzleAbility* BuildStationAbility(Engine::GameObject& root,
 
 bool AttachTaskStation(GameWorld::Interactable::StationMapData& data) {
   const StationKind kind = data.station.kind;
-  if (kind != StationKind::Task && kind != StationKind::Repair) return false;
+  if (kind != StationKind::Task && kind != StationKind::Repair && kind != StationKind::Emergency) return false;
   Engine::GameObject* station = data.gameObject();
   auto* usable = station->GetComponent<GameWorld::Interactable::InteractableObject>();
   if (usable == nullptr) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/minigames/MinigameTemplates.h"
+#include "content/minigames/PuzzleSceneParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color.h"
@@ -14,9 +15,6 @@
 #include "engine/render/Models.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/DefaultControls.h"
-#include "engine/ui/RectTransform.h"
 #include "src/minigames/PuzzleCharacter.h"
 #include "src/minigames/PuzzleStandardAbilities.h"
 #include "src/minigames/WireAbility.h"
@@ -70,31 +68,6 @@ void Collide(GameObject* object, const Vector3& size) {
   object->AddComponent<Engine::BoxCollider>()->set_size(size);
 }
 
-Engine::Camera* PanelCamera(Engine::Transform* root) {
-  GameObject* object = Node(root, "Camera", Vector3(0.0f, 0.0f, -7.0f));
-  auto* camera = object->AddComponent<Engine::Camera>();
-  camera->set_fieldOfView(40.0f);
-  camera->set_nearClipPlane(0.3f);
-  camera->set_farClipPlane(20.0f);
-  camera->set_depth(50.0f);
-  camera->set_clearFlags(Engine::CameraClearFlags::Depth);
-  camera->set_cullingMask(GameWorld::Puzzles::kPuzzleMask);
-  return camera;
-}
-
-Engine::Button* CloseButton(GameObject& root) {
-  Engine::Canvas* canvas =
-      Engine::DefaultControls::CreateCanvas("CloseCanvas", Engine::Vector2(1920.0f, 1080.0f), 0.5f, 20);
-  canvas->transform()->SetParent(root.transform(), false);
-  Engine::Button* button =
-      Engine::DefaultControls::CreateButton(canvas->transform(), "X", Engine::Vector2(110.0f, 110.0f));
-  auto* rect = Engine::RectTransform::Of(button->gameObject());
-  rect->set_anchorMin(Engine::Vector2(1.0f, 1.0f));
-  rect->set_anchorMax(Engine::Vector2(1.0f, 1.0f));
-  rect->set_anchoredPosition(Engine::Vector2(-90.0f, -90.0f));
-  return button;
-}
-
 GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
   using namespace GameWorld::Puzzles;
   root.set_name("Wiring");
@@ -111,7 +84,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
   lockRenderer->set_enabled(false);
 
   auto* controller = Node(at, "Controller", Vector3(0.0f))->AddComponent<WiresControllerAbility>();
-  controller->camera = PanelCamera(at);
+  controller->camera = PuzzleCamera(at);
   controller->lockMesh = lockRenderer;
   controller->puzzleLayer = kPuzzleMask;
 
@@ -152,7 +125,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
     wire->lamp = lamp->GetComponent<Engine::Renderer>();
   }
 
-  Node(at, "Close", Vector3(0.0f))->AddComponent<CloseUIPuzzle>()->closeButton = CloseButton(root);
+  Node(at, "Close", Vector3(0.0f))->AddComponent<CloseUIPuzzle>()->closeButton = PuzzleCloseButton(root);
   Node(at, "HideHud", Vector3(0.0f))->AddComponent<HideGameUIAbility>();
   return root.AddComponent<PuzzleCharacter>();
 }
@@ -166,6 +139,7 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate() {
 
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(std::string_view id) {
   if (id == "wiring") return &WiringTemplate();
+  if (id == "emergency") return &EmergencyTemplate();
   return nullptr;
 }
 

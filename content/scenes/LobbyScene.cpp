@@ -6,6 +6,7 @@
 #include "content/minigames/MinigameTemplates.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/screens/MatchScreens.h"
+#include "content/screens/MeetingScreens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Models.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "src/match/GameCycle.h"
 #include "src/match/LobbyLocation.h"
 #include "src/world/ShipBuilder.h"
 #include "src/world/ShipLocation.h"
@@ -101,7 +103,7 @@ void BuildGameScene() {
 }
 
 void BuildMatchInterface() {
-  BuildGameCycle();
+  if (Gameplay::GameCycle* cycle = BuildGameCycle()) ConfigureMeetingScreens(*cycle);
   const GameHud hud = CreateGameHud();
   CreateTasksProgressBar(hud.root->transform());
   EnsureWinPanel();

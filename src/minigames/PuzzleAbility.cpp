@@ -76,9 +76,11 @@ void PuzzleAbility::OnComplite(bool complete) {
   Characters::Character* user = targetUser.get();
   if (complete) {
     Engine::Debug::Log("Complete " + std::to_string(GetInstanceID()) + " by " + UserText(user));
-    if (Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance())
-      cycle->SetCompliteTasks(cycle->CompliteTasks() + 1);
-    if (Unit() != nullptr) Unit()->canInteract = false;
+    if (countsAsTask) {
+      if (Gameplay::GameCycle* cycle = Gameplay::GameCycle::Instance())
+        cycle->SetCompliteTasks(cycle->CompliteTasks() + 1);
+      if (Unit() != nullptr) Unit()->canInteract = false;
+    }
   } else {
     Engine::Debug::Log("Cancel " + std::to_string(GetInstanceID()) + " by " + UserText(user));
   }

@@ -19,6 +19,9 @@ class PuzzleAbility : public Interactable::InteractableAbility {
 
   // Offered as a regular task (false on the emergency button and the repair stations).
   bool addToTasks = true;
+  // A success counts one completed task and retires the station (false on the emergency button,
+  // which is used again and again and is nobody's task).
+  bool countsAsTask = true;
 
   PuzzleOption* TargetPuzzle() const { return targetPuzzle.get(); }
   Characters::Character* TargetUser() const { return targetUser.get(); }

@@ -1,0 +1,19 @@
+#pragma once
+// Pieces every minigame scene is built from: its camera (drawn over the game, clearing only
+// depth) and the close control in the top-right corner of its own canvas.
+#include "engine/core/Transform.h"
+
+namespace Engine {
+class Button;
+class Camera;
+class GameObject;
+}  // namespace Engine
+
+namespace Content {
+
+// A camera 7 m in front of the minigame's origin that sees only the minigame layer.
+Engine::Camera* PuzzleCamera(Engine::Transform* root);
+// The minigame's canvas with the "X" close button; the canvas is a child of root.
+Engine::Button* PuzzleCloseButton(Engine::GameObject& root);
+
+}  // namespace Content
