@@ -17,6 +17,7 @@
 #include "engine/render/Shader.h"
 #include "src/match/GameCycle.h"
 #include "src/match/LobbyLocation.h"
+#include "src/world/SabotageAttach.h"
 #include "src/world/ShipBuilder.h"
 #include "src/world/ShipLocation.h"
 #include "src/world/StationUse.h"
@@ -97,8 +98,9 @@ void BuildGameScene() {
   SetSceneLighting();
   const GameWorld::Interactable::ShipMap* chosen = GameWorld::Interactable::ChosenShipMap();
   GameWorld::Interactable::BuildShip(chosen != nullptr ? *chosen : BuiltInShipMap());
-  GameWorld::Interactable::MakeStationsUsable();
+  GameWorld::Interactable::MakeStationsUsable(&GameWorld::Interactable::AddSabotageParts);
   AttachTaskStations();
+  GameWorld::Interactable::BindSabotageStations();
   BuildMatchInterface();
 }
 

@@ -1,6 +1,7 @@
 #include "src/hud/TodoListUIAbility.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -16,7 +17,8 @@ namespace Gameplay::UI {
 
 using Vellumtide::LifetimeManagement::ILifetimePerceiver;
 
-VELLUMTIDE_LIFETIME_TYPE(TodoListUIAbility, UIAbility, ILifetimePerceiver<Gameplay::TasksListAbility>);
+VELLUMTIDE_LIFETIME_TYPE(TodoListUIAbility, UIAbility, Vellumtide::UnitFramework::IPassiveAbility,
+                         ILifetimePerceiver<Gameplay::TasksListAbility>);
 
 TodoListUIAbility::~TodoListUIAbility() = default;
 
@@ -76,6 +78,7 @@ void TodoListUIAbility::OnDisposed(Gameplay::TasksListAbility* list) {
     if (Engine::Text* text = line.get()) Engine::Object::Destroy(text->gameObject());
   lines.clear();
   sabotageTasks.clear();
+  shownSeconds.clear();
   ShowPanel(false);
 }
 
@@ -84,11 +87,12 @@ void TodoListUIAbility::OnTaskAdded(Gameplay::TasksListAbility* /*list*/, Gamepl
   if (lines.size() >= kMaxLines) return;
   const bool red = !task->HasPuzzle() || task->isSabotage;
   Engine::Text* line = Engine::DefaultControls::CreateText(
-      listGroup, "Task", task->name, fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
+      listGroup, "Task", LineText(*task), fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
   Engine::RectTransform::Of(line->gameObject())->set_sizeDelta(Engine::Vector2(600.0f, fontSize * 1.4f));
   if (task->isComplete && !task->isSabotage) line->set_color(kDoneColour);
   lines.emplace(task, Engine::Ref<Engine::Text>(line));
   if (task->isSabotage) sabotageTasks.push_back(task);
+  ApplyHidden(task, line);
   ShowPanel(true);
 }
 
@@ -108,7 +112,36 @@ void TodoListUIAbility::OnTaskRemoved(Gameplay::TasksListAbility* /*list*/, Game
   if (Engine::Text* text = found->second.get()) Engine::Object::Destroy(text->gameObject());
   lines.erase(found);
   sabotageTasks.erase(std::remove(sabotageTasks.begin(), sabotageTasks.end(), task), sabotageTasks.end());
+  shownSeconds.erase(task);
   if (lines.empty()) ShowPanel(false);
+}
+
+std::string TodoListUIAbility::LineText(const Gameplay::Task& task) {
+  if (task.countdown < 0.0f) return task.name;
+  return task.name + " " + std::to_string(static_cast<int>(std::ceil(task.countdown))) + " s";
+}
+
+void TodoListUIAbility::ApplyHidden(const Gameplay::Task* task, Engine::Text* line) const {
+  // Only regular tasks hide: repairs and the impostor's reminder (no minigame) stay in sight.
+  if (task == nullptr || line == nullptr || task->isSabotage || !task->HasPuzzle()) return;
+  line->gameObject()->SetActive(!regularHidden);
+}
+
+void TodoListUIAbility::SetRegularLinesHidden(bool hidden) {
+  regularHidden = hidden;
+  for (auto& [task, line] : lines) ApplyHidden(task, line.get());
+}
+
+void TodoListUIAbility::PassiveAct() {
+  for (const Gameplay::Task* task : sabotageTasks) {
+    Engine::Text* line = LineOf(task);
+    if (line == nullptr) continue;
+    const int seconds = task->countdown < 0.0f ? -1 : static_cast<int>(std::ceil(task->countdown));
+    auto [at, added] = shownSeconds.try_emplace(task, seconds);
+    if (!added && at->second == seconds) continue;
+    at->second = seconds;
+    line->set_text(LineText(*task));
+  }
 }
 
 }  // namespace Gameplay::UI

@@ -97,6 +97,13 @@ void TasksListAbility::RemoveTask(GameWorld::Puzzles::PuzzleOption* puzzle) {
   PublishProgress();
 }
 
+Task* TasksListAbility::FindTask(const GameWorld::Puzzles::PuzzleOption* puzzle) const {
+  if (puzzle == nullptr) return nullptr;
+  for (const auto& task : tasks)
+    if (task->puzzle.get() == puzzle) return task.get();
+  return nullptr;
+}
+
 std::vector<Task*> TasksListAbility::GetTasks() const {
   std::vector<Task*> copy;
   copy.reserve(tasks.size());

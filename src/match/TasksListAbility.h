@@ -32,6 +32,8 @@ class Task {
   std::string name;
   bool isComplete = false;
   bool isSabotage = false;
+  // Seconds left before a critical sabotage ends the match, shown with the line; negative: none.
+  float countdown = -1.0f;
   GameWorld::Puzzles::PuzzleOption* Puzzle() const { return puzzle.get(); }
   bool HasPuzzle() const { return hadPuzzle; }
 
@@ -64,6 +66,8 @@ class TasksListAbility : public Vellumtide::UnitFramework::Ability<GameCycle> {
   void AddTask(GameWorld::Puzzles::PuzzleOption* puzzle, const std::string& name, bool isSabotage);
   void RemoveTask(GameWorld::Puzzles::PuzzleOption* puzzle);
   std::vector<Task*> GetTasks() const;
+  // The entry of an option, or null.
+  Task* FindTask(const GameWorld::Puzzles::PuzzleOption* puzzle) const;
   const std::vector<PlayerTasksProgress>& Progresses() const { return progresses; }
   float TasksProgressNormalized() const { return tasksProgressNormalized; }
 

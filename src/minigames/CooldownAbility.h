@@ -35,6 +35,14 @@ class CooldownAbility : public Vellumtide::UnitFramework::Ability<U>,
     this->RemoveDeactivator(this);
     CooldownStarted.Invoke(Self());
   }
+  // Starts a count of `length` that has `remaining` left (a countdown another device began).
+  void ContinueCooldown(float remaining, float length) {
+    cooldownTime = std::max(length, remaining);
+    cooldown = std::max(0.0f, remaining);
+    if (cooldown <= 0.0f) return;
+    this->RemoveDeactivator(this);
+    CooldownStarted.Invoke(Self());
+  }
   // Stops the count and keeps the time left; CooldownEnded is not raised.
   void StopCooldown() { this->AddDeactivator(this); }
 

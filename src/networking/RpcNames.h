@@ -29,6 +29,8 @@ inline constexpr const char* OnVotingConfirmed = "OnVotingConfirmed";
 inline constexpr const char* SetSabotageLaunched = "SetSabotageLaunched";
 inline constexpr const char* SetSabotageDiscarded = "SetSabotageDiscarded";
 inline constexpr const char* SetSabotagePuzzleCompleted = "SetSabotagePuzzleCompleted";
+// The whole sabotage state, cached under one key: heals a missed station event and reaches arrivals.
+inline constexpr const char* SetSabotageState = "SetSabotageState";
 }  // namespace RpcNames
 
 struct RpcDescription {
@@ -43,7 +45,7 @@ struct RpcDescription {
 // confirmation) are accepted only from the current master, also when replayed from the room
 // cache: state a former master cached must be sent again by the new one. A call added later that
 // only the master decides is marked MasterClient here and nowhere else.
-inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
+inline constexpr std::array<RpcDescription, 19> kRpcIndex{{
     {RpcNames::ReceiveStartGame, NetworkViewIDs::GameLobby, SenderRule::MasterClient},
     {RpcNames::ReceivePlayAgain, NetworkViewIDs::GameLobby, SenderRule::NamedPlayer},
     {RpcNames::OnRoomDataRequested, NetworkViewIDs::GameLobby, SenderRule::Anyone},
@@ -62,6 +64,7 @@ inline constexpr std::array<RpcDescription, 18> kRpcIndex{{
     {RpcNames::SetSabotageLaunched, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::SetSabotageDiscarded, NetworkViewIDs::Game, SenderRule::Anyone},
     {RpcNames::SetSabotagePuzzleCompleted, NetworkViewIDs::Game, SenderRule::Anyone},
+    {RpcNames::SetSabotageState, NetworkViewIDs::Game, SenderRule::Anyone},
 }};
 
 // The sender rule of a call name (Anyone for names not in the index).

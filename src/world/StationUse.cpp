@@ -68,7 +68,7 @@ void AddPressAnimation(Engine::GameObject& station) {
 
 }  // namespace
 
-InteractableObject* MakeStationUsable(StationMapData& data) {
+InteractableObject* MakeStationUsable(StationMapData& data, const StationParts& parts) {
   Engine::GameObject* station = data.gameObject();
   if (auto* existing = station->GetComponent<InteractableObject>()) return existing;
   const bool wasActive = station->activeSelf();
@@ -81,15 +81,16 @@ InteractableObject* MakeStationUsable(StationMapData& data) {
     Engine::GameObject::Create("Impostors", station->transform())->AddComponent<ImposterInteractAbility>();
   Engine::GameObject::Create("UseLog", station->transform())->AddComponent<StationUseLogAbility>()->data = &data;
   AddPressAnimation(*station);
+  if (parts) parts(data, *station);
   auto* usable = station->AddComponent<InteractableObject>();
   station->SetActive(wasActive);
   return usable;
 }
 
-int MakeStationsUsable() {
+int MakeStationsUsable(const StationParts& parts) {
   int count = 0;
   for (StationMapData* data : Engine::FindObjectsOfType<StationMapData>(true)) {
-    if (data != nullptr && MakeStationUsable(*data) != nullptr) ++count;
+    if (data != nullptr && MakeStationUsable(*data, parts) != nullptr) ++count;
   }
   return count;
 }

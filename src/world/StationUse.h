@@ -2,8 +2,14 @@
 // Makes the stations of a built ship usable: each station object becomes an InteractableObject
 // with the role markers its kind calls for, a press animation, and (until the station behaviours
 // of the later issues attach) a log line for each use.
+#include <functional>
+
 #include "src/characters/InteractableObject.h"
 #include "src/world/ShipMap.h"
+
+namespace Engine {
+class GameObject;
+}
 
 namespace GameWorld::Interactable {
 
@@ -29,9 +35,13 @@ class StationUseLogAbility : public InteractableAbility {
   bool subscribed = false;
 };
 
+// Adds more parts below a station's object while it is inactive, before the unit is added, so the
+// unit owns them when it wakes (the sabotage stations' abilities).
+using StationParts = std::function<void(StationMapData&, Engine::GameObject&)>;
+
 // Adds the interactable unit to one station object (it is briefly deactivated to be completed).
-InteractableObject* MakeStationUsable(StationMapData& data);
+InteractableObject* MakeStationUsable(StationMapData& data, const StationParts& parts = {});
 // Every station in the loaded scenes; returns how many were made usable.
-int MakeStationsUsable();
+int MakeStationsUsable(const StationParts& parts = {});
 
 }  // namespace GameWorld::Interactable

@@ -152,14 +152,14 @@ TEST_F(CallDispatchTest, AHandlerMayUnregisterItself) {
 namespace Gameplay::Networking {
 namespace {
 
-TEST(RpcIndex, EighteenDistinctNamesWithTheirChecks) {
+TEST(RpcIndex, NineteenDistinctNamesWithTheirChecks) {
   std::set<std::string_view> names;
   int lobby = 0;
   for (const RpcDescription& d : kRpcIndex) {
     names.insert(d.name);
     lobby += d.view == NetworkViewIDs::GameLobby ? 1 : 0;
   }
-  EXPECT_EQ(names.size(), 18u);
+  EXPECT_EQ(names.size(), 19u);
   EXPECT_EQ(lobby, 7);
   EXPECT_EQ(static_cast<int>(NetworkViewIDs::GameLobby), 999);
   EXPECT_EQ(static_cast<int>(NetworkViewIDs::Game), 997);
@@ -171,7 +171,7 @@ TEST(RpcIndex, EighteenDistinctNamesWithTheirChecks) {
     EXPECT_EQ(SenderRuleOf(masterOnly), SenderRule::MasterClient) << masterOnly;
   int anyone = 0;
   for (const RpcDescription& d : kRpcIndex) anyone += d.rule == SenderRule::Anyone ? 1 : 0;
-  EXPECT_EQ(anyone, 8) << "the other sender rules stay as they are";
+  EXPECT_EQ(anyone, 9) << "the other sender rules stay as they are";
   EXPECT_EQ(SenderRuleOf("NotACall"), SenderRule::Anyone);
 }
 
