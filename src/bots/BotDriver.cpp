@@ -1,4 +1,5 @@
 #include "src/bots/BotDriver.h"
+#include "src/bots/BotSabotage.h"
 
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
@@ -222,6 +223,10 @@ bool BotDriver::StartCommand() {
       remaining_ = kTasksWaitSeconds;
       readyFrames_ = 0;
       return true;
+    case BotCommandKind::Sabotage:
+    case BotCommandKind::Repair:
+      remaining_ = kSabotageWaitSeconds;
+      return true;
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));
       Engine::Application::Quit(current_.code);
@@ -255,6 +260,24 @@ void BotDriver::ExpandTasks() {
   if (steps.size() > room) steps.resize(room);
   script_.commands.insert(script_.commands.begin() + static_cast<std::ptrdiff_t>(next_), steps.begin(), steps.end());
   Finish("Bot has " + std::to_string(tasks) + " tasks");
+}
+
+void BotDriver::StepRepair(float dt) {
+  bool impostor = false;
+  const std::string station = PickRepairStation(impostor);
+  if (impostor) {
+    Finish("Bot does not repair: an impostor");
+    return;
+  }
+  if (station.empty()) {
+    if ((remaining_ -= dt) <= 0.0f) Finish("Bot has nothing to repair", true);
+    return;
+  }
+  const std::vector<BotCommand> steps{
+      {BotCommandKind::Goto, station}, {BotCommandKind::Press, "Use"}, {BotCommandKind::Solve}};
+  script_.commands.insert(script_.commands.begin() + static_cast<std::ptrdiff_t>(next_), steps.begin(), steps.end());
+  if (script_.commands.size() > kMaxBotCommands) script_.commands.resize(kMaxBotCommands);
+  Finish("Bot repairs " + station);
 }
 
 bool BotDriver::StepGoto(float dt) {
@@ -326,6 +349,17 @@ void BotDriver::OnUpdate() {
         if (readyFrames_ >= 2 || (remaining_ -= dt) <= 0.0f) ExpandTasks();
         return;
       }
+      case BotCommandKind::Sabotage: {
+        std::string line;
+        const BotStep step = LaunchSabotage(current_.text, line);
+        if (step == BotStep::Done) Finish(line);
+        if (step == BotStep::Failed) Finish(line, true);
+        if (step == BotStep::Wait && (remaining_ -= dt) <= 0.0f) Finish("Bot cannot sabotage " + current_.text, true);
+        return;
+      }
+      case BotCommandKind::Repair:
+        StepRepair(dt);
+        return;
       case BotCommandKind::Solve:
         switch (solver_.Step(dt)) {
           case WiringSolver::State::Solved:

@@ -6,8 +6,8 @@
 // as a finger would, so the stick's own writes do not fight it.
 //
 // Log lines (stable, for scripts): "Bot reached NAME after N frames", "Bot pressed NAME", "Bot says TEXT",
-// "Bot solved wiring", "Bot has N tasks", "Bot script done"; errors "Bot cannot solve the minigame", "Bot cannot find
-// NAME", "Bot cannot reach NAME".
+// "Bot solved wiring", "Bot has N tasks", "Bot sabotaged KIND", "Bot repairs STATION", "Bot script done"; errors "Bot
+// cannot solve the minigame", "Bot cannot find NAME", "Bot cannot reach NAME".
 #include <string>
 #include <vector>
 
@@ -66,6 +66,7 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   bool StartCommand();
   bool StepGoto(float dt);
   void ExpandTasks();
+  void StepRepair(float dt);
   bool Replan(const Engine::Vector2& from);
   void Steer(const Engine::Vector3& direction);
   void HoldSticks(bool hold);
@@ -87,6 +88,8 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   GameWorld::Interactable::ClearLine clear_;
   // Solving a minigame; waiting for the task list.
   static constexpr float kTasksWaitSeconds = 20.0f;
+  // How long sabotage waits for the roles and repair for a sabotage to run.
+  static constexpr float kSabotageWaitSeconds = 60.0f;
   WiringSolver solver_;
   int readyFrames_ = 0;
   static constexpr int kTaskRounds = 3;

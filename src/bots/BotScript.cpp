@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "src/bots/BotSabotage.h"
+
 namespace Gameplay::Bots {
 namespace {
 
@@ -73,6 +75,13 @@ bool ParseLine(std::string_view line, BotCommand& command, std::string& why) {
   } else if (verb == "tasks") {
     if (!rest.empty()) return Refuse(why, "tasks takes nothing");
     command = {BotCommandKind::Tasks};
+  } else if (verb == "sabotage") {
+    if (!ValidSabotageTarget(rest))
+      return Refuse(why, "sabotage needs lights, communications, critical or doors GROUP");
+    command = {BotCommandKind::Sabotage, std::string(rest)};
+  } else if (verb == "repair") {
+    if (!rest.empty()) return Refuse(why, "repair takes nothing");
+    command = {BotCommandKind::Repair};
   } else if (verb == "say") {
     if (rest.empty() || rest.size() > 256) return Refuse(why, "say needs 1 to 256 characters");
     command = {BotCommandKind::Say, std::string(rest)};

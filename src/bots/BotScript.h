@@ -7,6 +7,10 @@
 //   wait S            stand still for S seconds of game time
 //   solve             solve the open minigame with pointer events through its camera (wiring)
 //   tasks             for each task of the local list not yet done: goto its station, use, solve
+//   sabotage KIND     launch a sabotage as the impostor's map does: lights, communications,
+//                     critical, or doors GROUP
+//   repair            wait for a running sabotage, then goto one of its open repair stations,
+//                     use it and solve it (crewmates share the stations out by actor order)
 //   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
 //   screenshot FILE   write the next rendered frame to a PNG file (nothing when headless)
 //   quit [CODE]       end the client with the exit code (0 by default)
@@ -18,7 +22,7 @@
 
 namespace Gameplay::Bots {
 
-enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks };
+enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks, Sabotage, Repair };
 
 struct BotCommand {
   BotCommandKind kind = BotCommandKind::Wait;

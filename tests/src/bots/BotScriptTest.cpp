@@ -40,6 +40,19 @@ TEST(BotScript, ReadsEveryCommand) {
   EXPECT_EQ(script.commands[8].code, 0);
 }
 
+TEST(BotScript, ReadsTheSabotageCommands) {
+  BotScript script;
+  std::string error;
+  ASSERT_TRUE(ParseBotScript("sabotage critical\nsabotage doors mess-hall\nrepair\nsabotage lights", script, error))
+      << error;
+  ASSERT_EQ(script.commands.size(), 4u);
+  EXPECT_EQ(script.commands[0].kind, BotCommandKind::Sabotage);
+  EXPECT_EQ(script.commands[0].text, "critical");
+  EXPECT_EQ(script.commands[1].text, "doors mess-hall");
+  EXPECT_EQ(script.commands[2].kind, BotCommandKind::Repair);
+  EXPECT_EQ(script.commands[3].text, "lights");
+}
+
 TEST(BotScript, GotoListsAppendInOrder) {
   BotScript script;
   std::string error;
@@ -76,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"hold Use", "hold needs a button"}, BadScript{"use now", "use takes nothing"},
                       BadScript{"quit 300", "quit takes an exit code"},
                       BadScript{"\n\npress", "line 3: press needs a button"},
+                      BadScript{"sabotage", "sabotage needs lights"}, BadScript{"sabotage oxygen", "sabotage needs"},
+                      BadScript{"sabotage doors", "sabotage needs"}, BadScript{"sabotage lights now", "sabotage needs"},
+                      BadScript{"repair reactor", "repair takes nothing"},
                       BadScript{"goto 0123456789012345678901234567890123456789012345678901234567890123456789",
                                 "goto needs a place of 1 to 64"}));
 
