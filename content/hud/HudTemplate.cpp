@@ -192,7 +192,7 @@ GameHud CreateGameHud() {
   EnsureEventSystem();
   GameHud hud;
   hud.root = Engine::GameObject::CreateInactive("HUD");
-  Engine::RectTransform::Of(hud.root);
+  Engine::RectTransform::Of(hud.root.get());
   hud.root->AddComponent<Engine::Canvas>()->set_sortingOrder(10);
   auto* scaler = hud.root->AddComponent<Engine::CanvasScaler>();
   scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;

@@ -4,6 +4,7 @@
 // the screen's corners, so one layout serves portrait and landscape (the canvas keeps the short
 // side at 1080 units).
 #include <memory>
+#include "engine/core/Ref.h"
 
 namespace Engine {
 class GameObject;
@@ -16,8 +17,8 @@ class UICharacter;
 namespace Content {
 
 struct GameHud {
-  Engine::GameObject* root = nullptr;
-  Gameplay::UI::UICharacter* unit = nullptr;
+  Engine::Ref<Engine::GameObject> root;
+  Engine::Ref<Gameplay::UI::UICharacter> unit;
 };
 
 // Builds the HUD (and the event system, when there is none).

@@ -102,7 +102,7 @@ std::shared_ptr<Engine::AnimatorController> MakeMachine() {
 UIDemoScreens BuildUIDemo() {
   UIDemoScreens s;
   s.canvas = Engine::GameObject::CreateInactive("UIDemoCanvas");
-  Engine::RectTransform::Of(s.canvas);
+  Engine::RectTransform::Of(s.canvas.get());
   s.canvas->AddComponent<Engine::Canvas>();
   auto* scaler = s.canvas->AddComponent<Engine::CanvasScaler>();
   scaler->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
@@ -157,11 +157,13 @@ UIDemoScreens BuildUIDemo() {
   s.controller->autoLaunchFirstState = true;
   s.controller->AddState(std::make_unique<UIStateController::State>(
       "Home", std::vector<std::string>{"menu"},
-      std::vector<UIPanel*>{s.statusBar, s.home, s.portraitHint, s.landscapeSidebar}, false, false));
+      std::vector<UIPanel*>{s.statusBar.get(), s.home.get(), s.portraitHint.get(), s.landscapeSidebar.get()}, false,
+      false));
   s.controller->AddState(std::make_unique<UIStateController::State>(
-      "Settings", std::vector<std::string>{"menu"}, std::vector<UIPanel*>{s.statusBar, s.settings}, false, false));
-  s.controller->AddState(std::make_unique<UIStateController::State>("Dialog", std::vector<std::string>{"dialog"},
-                                                                    std::vector<UIPanel*>{s.dialog}, true, false));
+      "Settings", std::vector<std::string>{"menu"}, std::vector<UIPanel*>{s.statusBar.get(), s.settings.get()}, false,
+      false));
+  s.controller->AddState(std::make_unique<UIStateController::State>(
+      "Dialog", std::vector<std::string>{"dialog"}, std::vector<UIPanel*>{s.dialog.get()}, true, false));
 
   s.animator = s.canvas->AddComponent<Engine::Animator>();
   s.animator->set_updateMode(Engine::AnimatorUpdateMode::UnscaledTime);  // menus work while paused

@@ -3,6 +3,7 @@
 // status bar, an additive dialog on top of Home, and in Home a portrait-only hint strip and a
 // landscape-only side bar. Buttons fire triggers of the canvas's UI state machine.
 #include <string>
+#include "engine/core/Ref.h"
 
 #include "engine/math/Color.h"
 
@@ -35,15 +36,15 @@ inline constexpr Engine::Color button{0.95f, 0.80f, 0.25f, 1.0f};
 
 // What the builder made, for tests and tools that drive the demo.
 struct UIDemoScreens {
-  Engine::GameObject* canvas = nullptr;
-  Packages::UIController::UIStateController* controller = nullptr;
-  Engine::Animator* animator = nullptr;
-  Packages::UIController::UIPanel* statusBar = nullptr;
-  Packages::UIController::UIPanel* home = nullptr;
-  Packages::UIController::UIPanel* settings = nullptr;
-  Packages::UIController::UIPanel* dialog = nullptr;
-  Packages::UIController::UIPanel* portraitHint = nullptr;
-  Packages::UIController::UIPanel* landscapeSidebar = nullptr;
+  Engine::Ref<Engine::GameObject> canvas;
+  Engine::Ref<Packages::UIController::UIStateController> controller;
+  Engine::Ref<Engine::Animator> animator;
+  Engine::Ref<Packages::UIController::UIPanel> statusBar;
+  Engine::Ref<Packages::UIController::UIPanel> home;
+  Engine::Ref<Packages::UIController::UIPanel> settings;
+  Engine::Ref<Packages::UIController::UIPanel> dialog;
+  Engine::Ref<Packages::UIController::UIPanel> portraitHint;
+  Engine::Ref<Packages::UIController::UIPanel> landscapeSidebar;
 };
 
 // Builds the screen set into the active scene (call inside a scene builder or a test).

@@ -62,7 +62,7 @@ const Engine::Transform* ControllerCamera() {
   Brain* brain = Lifetime::GetCached<Brain>();
   if (brain == nullptr) return nullptr;
   auto* input = brain->GetAbility<Gameplay::Player::InputPlayer>();
-  return input != nullptr ? input->camera : nullptr;
+  return input != nullptr ? input->camera.get() : nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ VELLUMTIDE_LIFETIME_TYPE(Brain, Unit<Brain>);
 
 Brain::~Brain() = default;
 
+void Brain::SetBody(GameWorld::Characters::Character* character) {
+  _body = character;
+}
+
 void Brain::Construct() {
   // The body is known before the abilities construct.
   _body = GetComponentInParent<GameWorld::Characters::Character>(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The local player's controller unit, under the local character only:
 // Lifetime::GetCached<Brain>()->Body() is how the game finds the local character.
+#include "engine/core/Ref.h"
 #include "src/framework/units/Unit.h"
 
 namespace GameWorld::Characters {
@@ -13,14 +14,14 @@ class Brain : public Vellumtide::UnitFramework::Unit<Brain> {
  public:
   ~Brain() override;
 
-  GameWorld::Characters::Character* Body() const { return _body; }
-  void SetBody(GameWorld::Characters::Character* character) { _body = character; }
+  GameWorld::Characters::Character* Body() const { return _body.get(); }
+  void SetBody(GameWorld::Characters::Character* character);
 
  protected:
   void Construct() override;
 
  private:
-  GameWorld::Characters::Character* _body = nullptr;
+  Engine::Ref<GameWorld::Characters::Character> _body;
 };
 
 }  // namespace Gameplay::Player

@@ -1,6 +1,7 @@
 #pragma once
 // One player's body: a unit whose behaviour lives in its abilities. Every device holds one copy
 // of every player's character; the owner's copy is driven by local input, the others mirror it.
+#include "engine/core/Ref.h"
 #include "src/common/IEngineObject.h"
 #include "src/framework/units/Unit.h"
 
@@ -21,7 +22,7 @@ class Character : public Vellumtide::UnitFramework::Unit<Character>,
 
   // The capsule mover of the body (configured on the template); its centre is what
   // line-of-sight rays aim at.
-  Engine::CharacterController* controller = nullptr;
+  Engine::Ref<Engine::CharacterController> controller;
 
   // The networked view of this character (null for a character that is not networked).
   Gameplay::Networking::NetworkObject* View() const;

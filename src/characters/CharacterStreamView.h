@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/anim/AnimatorController.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
@@ -32,7 +33,7 @@ class CharacterStreamView : public Vellumtide::LifetimeManagement::LifetimeBehav
   using Engine::Object::GetInstanceID;
 
   // Configured on the template; at most kMaxParameters are streamed.
-  Engine::Animator* animator = nullptr;
+  Engine::Ref<Engine::Animator> animator;
   std::vector<Parameter> parameters;
 
   // Triggers meant for every copy go through here: the owner counts them, so a copy that

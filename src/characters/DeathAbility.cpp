@@ -84,8 +84,8 @@ void DeathAbility::Die(bool leaveBody) {
   if (render != nullptr) {
     if (character->IsMine() && render->ghostCamera != nullptr) render->ghostCamera->gameObject()->SetActive(true);
     render->SelectView(&render->ghost);
-    for (Engine::GameObject* part : render->ghost.objects)
-      if (part != nullptr) SetLayerRecursively(part, ghostViewLayer);
+    for (const Engine::Ref<Engine::GameObject>& part : render->ghost.objects)
+      if (part != nullptr) SetLayerRecursively(part.get(), ghostViewLayer);
   }
   GhostAbility* ghost =
       ghostAbility != nullptr ? character->AddAbility(*ghostAbility) : character->AddAbility<GhostAbility>();

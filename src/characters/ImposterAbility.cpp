@@ -285,7 +285,7 @@ void ImposterAbility::Highlight(Character* chosen) {
   RestoreHighlight();
   target_.reset(chosen);
   auto* render = chosen->GetAbility<RenderAbility>();
-  Engine::Renderer* renderer = render != nullptr ? static_cast<Engine::Renderer*>(render->body) : nullptr;
+  Engine::Renderer* renderer = render != nullptr ? static_cast<Engine::Renderer*>(render->body.get()) : nullptr;
   targetRenderer.reset(renderer);
   if (renderer == nullptr || targetMaterial == nullptr) return;
   previousMaterial = renderer->sharedMaterialPtr();

@@ -49,7 +49,7 @@ void InputPlayer::OnInitialized(InputAbility* input) {
 }
 
 void InputPlayer::OnDisposed(InputAbility* input) {
-  if (input != inputBase) return;
+  if (input != inputBase.get()) return;
   if (Character* body = Body(); body != nullptr && subscribed)
     body->AbilityAdded.Remove(this, &InputPlayer::OnAbilityAdded);
   subscribed = false;
@@ -74,7 +74,7 @@ void InputPlayer::OnInitialized(OperatorAbility* rig) {
 
 void InputPlayer::OnDisposed(OperatorAbility* rig) {
   Spectator* spectator = rig->Unit();
-  if (spectator != nullptr && spectator->Camera() != nullptr && camera == spectator->Camera()->transform()) {
+  if (spectator != nullptr && spectator->Camera() != nullptr && camera.get() == spectator->Camera()->transform()) {
     camera = nullptr;
   }
 }

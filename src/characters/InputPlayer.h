@@ -1,6 +1,7 @@
 #pragma once
 // Turns the virtual input into calls on the local character's input relay, every frame: the
 // joystick relative to the camera, then the buttons pressed this frame.
+#include "engine/core/Ref.h"
 #include "src/characters/CharacterAbility.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/time/IUpdatable.h"
@@ -26,8 +27,8 @@ class InputPlayer : public Vellumtide::UnitFramework::Ability<Brain>,
   ~InputPlayer() override;
   using Engine::Object::GetInstanceID;
 
-  GameWorld::Characters::InputAbility* inputBase = nullptr;
-  Engine::Transform* camera = nullptr;
+  Engine::Ref<GameWorld::Characters::InputAbility> inputBase;
+  Engine::Ref<Engine::Transform> camera;
 
   void OnUpdate() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 // Plays the object's animation each time it is used (a button pressed in, a lid lifting).
+#include "engine/core/Ref.h"
 #include "src/characters/InteractableObject.h"
 
 namespace Engine {
@@ -12,7 +13,7 @@ class InteractAnimationAbility : public InteractableAbility {
  public:
   ~InteractAnimationAbility() override;
 
-  Engine::Animation* animation = nullptr;  // configured
+  Engine::Ref<Engine::Animation> animation;  // configured
 
   void Animate(Characters::Character* user);
 

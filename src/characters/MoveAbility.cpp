@@ -69,7 +69,7 @@ void MoveAbility::OnInitialized(PlayerSpeedParameter* parameter) {
 
 void MoveAbility::OnDisposed(PlayerSpeedParameter* parameter) {
   parameter->Changed.Remove(this, &MoveAbility::OnSpeedChanged);
-  if (speedParameter == parameter) speedParameter = nullptr;
+  if (speedParameter.get() == parameter) speedParameter = nullptr;
 }
 
 void MoveAbility::OnSpeedChanged(RoomParameterBase* parameter) {

@@ -3,6 +3,7 @@
 // walking parameter of the character's animator.
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Types.h"
 #include "src/characters/CharacterAbility.h"
@@ -31,12 +32,12 @@ class MoveAbility
   float walkSpeed = 2.0f;  // until the room's speed parameter is registered
   // The constant pull toward the floor; a ghost, who passes through floors' layer, floats.
   bool keepOnFloor = true;
-  Engine::AudioSource* audioSource = nullptr;
+  Engine::Ref<Engine::AudioSource> audioSource;
   std::vector<std::shared_ptr<Engine::AudioClip>> audioClips;
   float stepDelay = 0.4f;
 
-  Gameplay::Networking::PlayerSpeedParameter* speedParameter = nullptr;
-  RenderAbility* viewAbility = nullptr;
+  Engine::Ref<Gameplay::Networking::PlayerSpeedParameter> speedParameter;
+  Engine::Ref<RenderAbility> viewAbility;
   float stepCooldown = 0.0f;
 
   // One walking step of this frame.

@@ -52,7 +52,7 @@ void NicknameAbility::OnInitialized(Spectator* spectator) {
 
 void NicknameAbility::OnDisposed(Spectator* spectator) {
   Vellumtide::UnitFramework::RemoveActivator(this, spectator);
-  if (camera == spectator->Camera()) camera = nullptr;
+  if (camera.get() == spectator->Camera()) camera = nullptr;
 }
 
 void NicknameAbility::PassiveAct() {

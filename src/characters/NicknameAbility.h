@@ -3,6 +3,7 @@
 // spectator exists (the spectator is its activator), follows its character without being its
 // child (so it can keep facing the camera and survive scene loads) and faces the local camera.
 #include <string>
+#include "engine/core/Ref.h"
 
 #include "src/characters/CharacterAbility.h"
 #include "src/framework/lifetime/ILifetime.h"
@@ -26,8 +27,8 @@ class NicknameAbility : public CharacterAbility,
  public:
   ~NicknameAbility() override;
 
-  Engine::Camera* camera = nullptr;
-  Engine::TextRenderer* text = nullptr;  // configured: a world-space text below this object
+  Engine::Ref<Engine::Camera> camera;
+  Engine::Ref<Engine::TextRenderer> text;  // configured: a world-space text below this object
 
   void PassiveAct() override;
 

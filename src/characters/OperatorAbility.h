@@ -2,6 +2,7 @@
 // Turns the spectator's camera into a follow rig: the rig leaves the character's hierarchy,
 // eases toward the body every frame, and takes the portrait or landscape framing whenever the
 // screen's aspect ratio changes.
+#include "engine/core/Ref.h"
 #include "src/framework/units/Ability.h"
 #include "src/framework/units/AbilityInterfaces.h"
 #include "src/framework/units/AbilityOption.h"
@@ -21,10 +22,10 @@ class OperatorAbility : public Vellumtide::UnitFramework::Ability<Spectator>,
   ~OperatorAbility() override;
 
   // Configured on the template.
-  Engine::Camera* secondCamera = nullptr;  // copies the main camera's field of view
-  float moveSpeed = 4.0f;                  // follow rate per second
+  Engine::Ref<Engine::Camera> secondCamera;  // copies the main camera's field of view
+  float moveSpeed = 4.0f;                    // follow rate per second
 
-  Engine::Transform* target = nullptr;
+  Engine::Ref<Engine::Transform> target;
   float aspectratio = 0.0f;
 
   void PassiveAct() override;

@@ -2,6 +2,7 @@
 // Keeps another player's copy of a character passive: every ability the copy has when this
 // controller is built, except the remote abilities, gets this controller as a deactivator, so
 // local physics, input and step sounds never fight the streamed state.
+#include "engine/core/Ref.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 
 namespace GameWorld::Characters {
@@ -16,7 +17,7 @@ class RemoteCharacterController : public Vellumtide::LifetimeManagement::Lifetim
   // controller; construction takes it and clears the slot.
   static Character* ConstructorCharacter;
 
-  Character* body = nullptr;
+  Engine::Ref<Character> body;
 
  protected:
   void Construct() override;

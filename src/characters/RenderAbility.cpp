@@ -29,9 +29,9 @@ RenderAbility::~RenderAbility() = default;
 
 void RenderAbility::Construct() {
   CharacterAbility::Construct();
-  bodySource = SourceOf(body);
-  glassSource = SourceOf(glass);
-  ghostSource = SourceOf(ghostBody);
+  bodySource = SourceOf(body.get());
+  glassSource = SourceOf(glass.get());
+  ghostSource = SourceOf(ghostBody.get());
   bodyMaterial = bodySource;
   SelectView(&simple);
 }
@@ -39,12 +39,12 @@ void RenderAbility::Construct() {
 void RenderAbility::SelectView(View* view) {
   if (view == currentView) return;
   if (currentView != nullptr) {
-    for (Engine::GameObject* object : currentView->objects) {
+    for (const Engine::Ref<Engine::GameObject>& object : currentView->objects) {
       if (object != nullptr) object->SetActive(false);
     }
   }
   if (view != nullptr) {
-    for (Engine::GameObject* object : view->objects) {
+    for (const Engine::Ref<Engine::GameObject>& object : view->objects) {
       if (object != nullptr) object->SetActive(true);
     }
   }
@@ -57,7 +57,7 @@ void RenderAbility::SetupColor(const Engine::Color& color) {
     auto coloured = Engine::Material::Create(*bodySource);
     coloured->set_color(color);
     body->set_material(coloured);
-    for (Engine::MeshRenderer* part : bodyParts) {
+    for (const Engine::Ref<Engine::MeshRenderer>& part : bodyParts) {
       if (part != nullptr) part->set_sharedMaterial(coloured);
     }
   }

@@ -3,6 +3,7 @@
 // whether another player's body is drawn only inside the local field of view.
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/math/Color.h"
 #include "src/characters/CharacterAbility.h"
@@ -26,27 +27,27 @@ class RenderAbility : public CharacterAbility,
  public:
   // A named group of model objects shown or hidden together.
   struct View {
-    std::vector<Engine::GameObject*> objects;
+    std::vector<Engine::Ref<Engine::GameObject>> objects;
   };
 
   ~RenderAbility() override;
 
   // Configured on the template.
-  Engine::MeshRenderer* noStensilBody = nullptr;
+  Engine::Ref<Engine::MeshRenderer> noStensilBody;
   std::shared_ptr<Engine::Material> stencilMaterial;
   std::shared_ptr<Engine::Material> stencilGlass;
-  Engine::Animator* animator = nullptr;  // its object is the model hidden and shown
+  Engine::Ref<Engine::Animator> animator;  // its object is the model hidden and shown
   View simple;
   View imposter;
   View ghost;
-  Engine::MeshRenderer* body = nullptr;
-  Engine::MeshRenderer* glass = nullptr;
-  Engine::MeshRenderer* ghostBody = nullptr;
+  Engine::Ref<Engine::MeshRenderer> body;
+  Engine::Ref<Engine::MeshRenderer> glass;
+  Engine::Ref<Engine::MeshRenderer> ghostBody;
   // Further renderers painted with the body's material (the backpack).
-  std::vector<Engine::MeshRenderer*> bodyParts;
+  std::vector<Engine::Ref<Engine::MeshRenderer>> bodyParts;
 
   Engine::Color currentColor = Engine::Color::white;
-  Engine::Camera* ghostCamera = nullptr;
+  Engine::Ref<Engine::Camera> ghostCamera;
 
   View* CurrentView() const { return currentView; }
   // Nothing when `view` is already shown; otherwise hides the current view and shows `view`.

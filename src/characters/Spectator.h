@@ -22,8 +22,8 @@ class Spectator : public Vellumtide::UnitFramework::Unit<Spectator> {
  public:
   ~Spectator() override;
 
-  GameWorld::Characters::Character* Body() const { return _body; }
-  Engine::Camera* Camera() const { return _camera; }
+  GameWorld::Characters::Character* Body() const { return _body.get(); }
+  Engine::Camera* Camera() const { return _camera.get(); }
   // The body, and the first camera in its hierarchy (inactive ones included).
   void SetBody(GameWorld::Characters::Character* character);
 
@@ -58,8 +58,8 @@ class Spectator : public Vellumtide::UnitFramework::Unit<Spectator> {
   DeactivatorWatch watch_{*this};
   bool watching_ = false;
 
-  GameWorld::Characters::Character* _body = nullptr;
-  Engine::Camera* _camera = nullptr;
+  Engine::Ref<GameWorld::Characters::Character> _body;
+  Engine::Ref<Engine::Camera> _camera;
   std::vector<Engine::Ref<Engine::Object>> deactivators;
 };
 

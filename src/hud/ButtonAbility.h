@@ -27,8 +27,8 @@ class ButtonAbility : public UIAbility,
 
   // Presses are ignored while false.
   bool interactable = true;
-  Engine::CanvasGroup* canvasGroup = nullptr;  // shows or hides the button (configured)
-  Engine::Graphic* targetGraphic = nullptr;    // the button's image; the graphic on its object if unset
+  Engine::Ref<Engine::CanvasGroup> canvasGroup;  // shows or hides the button (configured)
+  Engine::Ref<Engine::Graphic> targetGraphic;    // the button's image; the graphic on its object if unset
   Engine::Color startColor = Engine::Color::white;
   Engine::Color normalColor = Engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
   Engine::Color pressedColor = Engine::Color(0.5f, 0.5f, 0.5f, 1.0f);

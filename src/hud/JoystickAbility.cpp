@@ -27,7 +27,7 @@ float MeanSide(const Engine::RectTransform* rect) {
 JoystickAbility::~JoystickAbility() = default;
 
 void JoystickAbility::MeasureRadius() {
-  const float local = MeanSide(Engine::RectTransform::Of(gameObject())) - 1.5f * MeanSide(joy);
+  const float local = MeanSide(Engine::RectTransform::Of(gameObject())) - 1.5f * MeanSide(joy.get());
   float scale = 1.0f;
   if (auto* canvas = GetComponentInParent<Engine::Canvas>()) {
     if (Engine::Canvas* root = canvas->rootCanvas()) scale = root->scaleFactor();

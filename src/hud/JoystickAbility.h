@@ -3,6 +3,7 @@
 // deflection (length up to 1) is written to two virtual axes. AreaJoysticAbility lets a larger
 // screen area catch the first touch and moves the stick under the finger.
 #include <string>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Types.h"
 #include "engine/ui/EventData.h"
@@ -25,9 +26,9 @@ class JoystickAbility : public UIAbility,
  public:
   ~JoystickAbility() override;
 
-  float radius = 0.0f;                   // screen pixels the knob may move from the centre
-  float hiddenRadius = 0.0f;             // local units of knob offset that mean full deflection
-  Engine::RectTransform* joy = nullptr;  // the knob (configured)
+  float radius = 0.0f;                     // screen pixels the knob may move from the centre
+  float hiddenRadius = 0.0f;               // local units of knob offset that mean full deflection
+  Engine::Ref<Engine::RectTransform> joy;  // the knob (configured)
   Engine::Vector2 direction{0.0f};
   std::string horizontal = "Horizontal";
   std::string vertical = "Vertical";
@@ -60,7 +61,7 @@ class AreaJoysticAbility : public UIAbility,
  public:
   ~AreaJoysticAbility() override;
 
-  JoystickAbility* target = nullptr;
+  Engine::Ref<JoystickAbility> target;
 
   void OnPointerDown(Engine::PointerEventData& eventData) override;
   void OnInitializePotentialDrag(Engine::PointerEventData& eventData) override;

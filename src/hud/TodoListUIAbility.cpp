@@ -32,7 +32,7 @@ void TodoListUIAbility::OnActivated() {
   UIAbility::OnActivated();
   if (toggleButton != nullptr && !subscribedButton) {
     toggleButton->onClick.Add(this, &TodoListUIAbility::Toggle);
-    subscribedButton.reset(toggleButton);
+    subscribedButton.reset(toggleButton.get());
   }
 }
 
@@ -44,8 +44,8 @@ void TodoListUIAbility::OnDeactivated() {
 
 void TodoListUIAbility::Toggle() {
   if (panel == nullptr) return;
-  Engine::Tweens::Kill(panel);
-  Engine::Tweens::Scale(panel, isOpen ? 0.0f : 1.0f, kFoldSeconds);
+  Engine::Tweens::Kill(panel.get());
+  Engine::Tweens::Scale(panel.get(), isOpen ? 0.0f : 1.0f, kFoldSeconds);
   isOpen = !isOpen;
 }
 
@@ -87,7 +87,7 @@ void TodoListUIAbility::OnTaskAdded(Gameplay::TasksListAbility* /*list*/, Gamepl
   if (lines.size() >= kMaxLines) return;
   const bool red = !task->HasPuzzle() || task->isSabotage;
   Engine::Text* line = Engine::DefaultControls::CreateText(
-      listGroup, "Task", LineText(*task), fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
+      listGroup.get(), "Task", LineText(*task), fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
   Engine::RectTransform::Of(line->gameObject())->set_sizeDelta(Engine::Vector2(600.0f, fontSize * 1.4f));
   if (task->isComplete && !task->isSabotage) line->set_color(kDoneColour);
   lines.emplace(task, Engine::Ref<Engine::Text>(line));

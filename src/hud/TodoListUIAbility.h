@@ -33,9 +33,9 @@ class TodoListUIAbility : public UIAbility,
   static inline const Engine::Color kDoneColour{0.35f, 0.95f, 0.40f, 1.0f};
   static inline const Engine::Color kRedColour{0.98f, 0.30f, 0.25f, 1.0f};
 
-  Engine::Transform* panel = nullptr;      // what folds (configured)
-  Engine::Transform* listGroup = nullptr;  // where lines go (configured)
-  Engine::Button* toggleButton = nullptr;  // configured
+  Engine::Ref<Engine::Transform> panel;      // what folds (configured)
+  Engine::Ref<Engine::Transform> listGroup;  // where lines go (configured)
+  Engine::Ref<Engine::Button> toggleButton;  // configured
   Engine::Color defaultColour{0.95f, 0.95f, 0.95f, 1.0f};
   int fontSize = 30;
   bool isOpen = true;

@@ -2,6 +2,7 @@
 // Containers a UI ability carries below it and its owners fetch with GetOption<...>(): the fill
 // image of a cooldown and a text. They are never activated; doing so is a programming error.
 #include <string>
+#include "engine/core/Ref.h"
 
 #include "src/framework/units/AbilityOption.h"
 #include "src/hud/ButtonAbility.h"
@@ -17,7 +18,7 @@ class FillAmountOption : public Vellumtide::UnitFramework::AbilityOption<ButtonA
  public:
   ~FillAmountOption() override;
 
-  Engine::Image* image = nullptr;  // the image on its object if unset
+  Engine::Ref<Engine::Image> image;  // the image on its object if unset
 
   // 0..1 (the image clamps).
   float fillAmount() const;
@@ -34,7 +35,7 @@ class TextOption : public Vellumtide::UnitFramework::AbilityOption<ButtonAbility
  public:
   ~TextOption() override;
 
-  Engine::Text* text = nullptr;  // the text on its object if unset
+  Engine::Ref<Engine::Text> text;  // the text on its object if unset
 
   void OnActivate() override;
   void OnDeactivate() override;

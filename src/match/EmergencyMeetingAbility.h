@@ -2,6 +2,7 @@
 // The local player's emergency meetings, an ability of the match object: how many the room
 // allows each player, and the room's cooldown after every meeting (of either kind), in real
 // seconds. The emergency button's screen reads both and calls LaunchMeeting().
+#include "engine/core/Ref.h"
 #include "src/framework/units/Ability.h"
 
 namespace Gameplay {
@@ -32,7 +33,7 @@ class EmergencyMeetingAbility final : public Vellumtide::UnitFramework::Ability<
 
   int usedMeetings = 0;
   double cooldownEndTime = 0.0;
-  VotingAbility* voting = nullptr;
+  Engine::Ref<VotingAbility> voting;
 };
 
 }  // namespace Gameplay

@@ -142,7 +142,7 @@ void GameLobby::OnInitialized(NetworkingRoom* initialized) {
 }
 
 void GameLobby::OnDisposed(NetworkingRoom* disposed) {
-  if (!isInstance_ || disposed != room) return;
+  if (!isInstance_ || disposed != room.get()) return;
   room = nullptr;
   DestroyAllCharacters();
   Engine::SceneManager::LoadSceneAsync(menuSceneName);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Event.h"
 #include "src/framework/lifetime/ILifetime.h"
@@ -54,7 +55,7 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
 
   // The lobby view (999); null until the lobby is constructed.
   Networking::NetworkView* View() const { return view.get(); }
-  Networking::NetworkingRoom* Room() const { return room; }
+  Networking::NetworkingRoom* Room() const { return room.get(); }
 
   void OnInitialized(Networking::NetworkingRoom* initialized) override;
   void OnDisposed(Networking::NetworkingRoom* disposed) override;
@@ -77,7 +78,7 @@ class GameLobby final : public Vellumtide::UnitFramework::Unit<GameLobby>,
 
   GameState _state = GameState::Menu;
   std::unique_ptr<Networking::NetworkView> view;
-  Networking::NetworkingRoom* room = nullptr;
+  Engine::Ref<Networking::NetworkingRoom> room;
   bool isInstance_ = false;
 };
 

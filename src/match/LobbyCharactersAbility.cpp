@@ -93,7 +93,7 @@ void LobbyCharactersAbility::OnInitialized(LobbyLocation* lobbyLocation) {
 }
 
 void LobbyCharactersAbility::OnDisposed(LobbyLocation* lobbyLocation) {
-  if (location == lobbyLocation) location = nullptr;
+  if (location.get() == lobbyLocation) location = nullptr;
 }
 
 void LobbyCharactersAbility::OnInitialized(Character* character) {
@@ -131,7 +131,7 @@ void LobbyCharactersAbility::OnInitialized(Character* character) {
     playerCharacter = character;
     CompleteLocalCharacter(*character);
   }
-  if (character != playerCharacter) AttachRemoteController(*character);
+  if (character != playerCharacter.get()) AttachRemoteController(*character);
 }
 
 void LobbyCharactersAbility::CompleteLocalCharacter(Character& character) {
@@ -172,7 +172,7 @@ void LobbyCharactersAbility::OnDisposed(Character* character) {
     characters.erase(it);
     break;
   }
-  if (playerCharacter == character) playerCharacter = nullptr;
+  if (playerCharacter.get() == character) playerCharacter = nullptr;
 }
 
 void LobbyCharactersAbility::OnPlayerLeftRoom(const Service::PlayerInfo& player) {

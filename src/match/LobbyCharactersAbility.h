@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Ability.h"
@@ -41,7 +42,7 @@ class LobbyCharactersAbility final
   ~LobbyCharactersAbility() override;
 
   const std::map<int, Character*>& Characters() const { return characters; }
-  Character* PlayerCharacter() const { return playerCharacter; }
+  Character* PlayerCharacter() const { return playerCharacter.get(); }
   Character* FindCharacter(int actor) const;
 
   void OnInitialized(LobbyLocation* location) override;
@@ -82,8 +83,8 @@ class LobbyCharactersAbility final
   void HandleMatchLeaver(Character& character, const std::string& line);
 
   std::map<int, Character*> characters;
-  Character* playerCharacter = nullptr;
-  LobbyLocation* location = nullptr;
+  Engine::Ref<Character> playerCharacter;
+  Engine::Ref<LobbyLocation> location;
   // The network request of the local character not yet reported back.
   std::int64_t pendingRequest = 0;
   // Players whose objects must go but could only be removed by the master client.

@@ -94,7 +94,7 @@ void LobbyCustomizeAbility::OnInitialized(Character* character) {
   ColorPair* pair = FindPair(view->Owner());
   // A previous character of the same player (the last match's, replaced on playing again) may
   // still be on its way out: its assignment goes with it, so the new one waits for that.
-  const bool replacing = pair != nullptr && pair->character != nullptr && pair->character != character;
+  const bool replacing = pair != nullptr && pair->character != nullptr && pair->character.get() != character;
   if (view->IsMine()) {
     if (replacing) {
       requestAfterRelease = true;
@@ -114,7 +114,7 @@ void LobbyCustomizeAbility::OnInitialized(Character* character) {
 
 void LobbyCustomizeAbility::OnDisposed(Character* character) {
   for (std::size_t i = 0; i < colorPairs.size(); ++i) {
-    if (colorPairs[i].character != character) continue;
+    if (colorPairs[i].character.get() != character) continue;
     // The colour is free again; a returning character asks anew.
     const int owner = colorPairs[i].ownerID;
     colorPairs.erase(colorPairs.begin() + static_cast<std::ptrdiff_t>(i));

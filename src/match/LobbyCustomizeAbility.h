@@ -4,6 +4,7 @@
 // cache keeps one entry per player), every client paints the characters.
 #include <cstdint>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Event.h"
 #include "engine/math/Color.h"
@@ -28,7 +29,7 @@ class LobbyCharactersAbility;
 struct ColorPair {
   int ownerID = 0;
   int colorIndex = 0;
-  GameWorld::Characters::Character* character = nullptr;
+  Engine::Ref<GameWorld::Characters::Character> character;
 };
 
 class LobbyCustomizeAbility final
@@ -80,7 +81,7 @@ class LobbyCustomizeAbility final
   static void Paint(Character& character, const Engine::Color& color);
 
   std::vector<ColorPair> colorPairs;
-  LobbyCharactersAbility* charactersAbility = nullptr;
+  Engine::Ref<LobbyCharactersAbility> charactersAbility;
   // The local player's request not yet answered (-1: none); asked again of a new master, since
   // a master that leaves takes the requests it held with it.
   int pendingTarget = -1;

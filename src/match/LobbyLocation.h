@@ -1,6 +1,7 @@
 #pragma once
 // Marks the lobby scene's table: the local character is placed around it when it appears.
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Types.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
@@ -16,7 +17,7 @@ class LobbyLocation final : public Vellumtide::LifetimeManagement::LifetimeBehav
   ~LobbyLocation() override;
 
   // Configured: the collider around the table, and seat positions (not used by the placement).
-  Engine::Collider* table = nullptr;
+  Engine::Ref<Engine::Collider> table;
   std::vector<Engine::Vector3> playersPositions;
 };
 

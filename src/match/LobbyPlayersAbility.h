@@ -3,6 +3,7 @@
 // back to the lobby after a match.
 #include <cstdint>
 #include <map>
+#include "engine/core/Ref.h"
 
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Ability.h"
@@ -34,7 +35,7 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
   LobbyPlayersAbility();
   ~LobbyPlayersAbility() override;
 
-  Networking::NetworkingPlayer* CurrentPlayer() const { return currentPlayer; }
+  Networking::NetworkingPlayer* CurrentPlayer() const { return currentPlayer.get(); }
   const std::map<int, Networking::NetworkingPlayer*>& Players() const { return players; }
   Networking::NetworkingPlayer* FindPlayer(int actor) const;
 
@@ -64,7 +65,7 @@ class LobbyPlayersAbility final : public Vellumtide::UnitFramework::Ability<Game
   void ReceivePlayAgain(int id, const Networking::MessageInfo& info);
   void RemoveFromGame(Networking::NetworkingPlayer* player);
 
-  Networking::NetworkingPlayer* currentPlayer = nullptr;
+  Engine::Ref<Networking::NetworkingPlayer> currentPlayer;
   std::map<int, Networking::NetworkingPlayer*> players;
   bool matchEnded = false;  // this match's end is handled; cleared when the next one starts
 };

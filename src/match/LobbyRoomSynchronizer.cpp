@@ -62,7 +62,7 @@ void LobbyRoomSynchronizer::OnInitialized(NetworkingRoom* initialized) {
 }
 
 void LobbyRoomSynchronizer::OnDisposed(NetworkingRoom* disposed) {
-  if (disposed != room) return;
+  if (disposed != room.get()) return;
   Unsubscribe();
   room = nullptr;
 }

@@ -3,6 +3,7 @@
 // the master answers it alone, and later changes on the master go to all others.
 #include <cstdint>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Ability.h"
@@ -27,7 +28,7 @@ class LobbyRoomSynchronizer final
   void OnInitialized(Networking::NetworkingRoom* initialized) override;
   void OnDisposed(Networking::NetworkingRoom* disposed) override;
 
-  Networking::NetworkingRoom* Room() const { return room; }
+  Networking::NetworkingRoom* Room() const { return room.get(); }
 
  protected:
   void Initialize() override;
@@ -39,7 +40,7 @@ class LobbyRoomSynchronizer final
   void OnParameterChanged(Networking::RoomParameterBase* parameter);
   void Unsubscribe();
 
-  Networking::NetworkingRoom* room = nullptr;
+  Engine::Ref<Networking::NetworkingRoom> room;
   // The parameters whose change handler is ours, with the handler's token.
   std::vector<std::pair<Networking::RoomParameterBase*, std::uint64_t>> subscribed;
 };

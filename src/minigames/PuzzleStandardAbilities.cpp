@@ -24,7 +24,7 @@ void CloseUIPuzzle::OnActivated() {
   PuzzleCharacterAbility::OnActivated();
   if (closeButton == nullptr || subscribedTo) return;
   closeButton->onClick.Add(this, &CloseUIPuzzle::Close);
-  subscribedTo.reset(closeButton);
+  subscribedTo.reset(closeButton.get());
 }
 
 void CloseUIPuzzle::OnDeactivated() {

@@ -18,7 +18,7 @@ namespace GameWorld::Puzzles {
 class CloseUIPuzzle : public PuzzleCharacterAbility {
  public:
   ~CloseUIPuzzle() override;
-  Engine::Button* closeButton = nullptr;  // configured, on the minigame's own canvas
+  Engine::Ref<Engine::Button> closeButton;  // configured, on the minigame's own canvas
 
  protected:
   void OnActivated() override;
@@ -48,8 +48,8 @@ class HideGameUIAbility : public PuzzleCharacterAbility {
 class NotificationInfo : public Vellumtide::LifetimeManagement::LifetimeBehaviour {
  public:
   ~NotificationInfo() override;
-  Engine::Text* title = nullptr;
-  Engine::Text* description = nullptr;
+  Engine::Ref<Engine::Text> title;
+  Engine::Ref<Engine::Text> description;
 };
 
 // On success: a notification with the minigame's name and "Completed" under the HUD root for

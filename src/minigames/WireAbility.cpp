@@ -54,7 +54,7 @@ void WireAbility::OnActivated() {
     if (targetEnd != nullptr) targetEnd->set_sharedMaterial(material);
     if (cable != nullptr) cable->set_sharedMaterial(material);
   }
-  SetLamp(lamp, false);
+  SetLamp(lamp.get(), false);
   if (wireModel != nullptr) wireModel->set_localPosition(Engine::Vector3(0.0f));
   StretchCable();
 }
@@ -93,7 +93,7 @@ void WireAbility::PassiveAct() {
 }
 
 void WireAbility::CheckConnection() {
-  SetLamp(lamp, connected);
+  SetLamp(lamp.get(), connected);
   Connected.Invoke(connected);
   if (!connected || connectionSound.empty()) return;
   const int pick = connectionSound.size() == 1 ? 0 : Engine::Random::Range(0, static_cast<int>(connectionSound.size()));

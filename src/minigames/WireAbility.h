@@ -29,17 +29,17 @@ class WireAbility : public PuzzleCharacterAbility, public Vellumtide::UnitFramew
   static constexpr float kFollowRate = 12.0f;
 
   bool selected = false;
-  Engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};   // configured
-  Engine::MeshRenderer* meshRenderer = nullptr;  // the plug on the dragged end
-  Engine::MeshRenderer* cable = nullptr;         // stretched from the wire's root to its end
-  Engine::MeshRenderer* originalEnd = nullptr;   // this wire's socket in the template
-  Engine::MeshRenderer* targetEnd = nullptr;     // the socket to reach this game
-  std::shared_ptr<Engine::Material> original;    // copied for the colour (configured)
-  Engine::Renderer* lamp = nullptr;              // reassigned by the controller
+  Engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};     // configured
+  Engine::Ref<Engine::MeshRenderer> meshRenderer;  // the plug on the dragged end
+  Engine::Ref<Engine::MeshRenderer> cable;         // stretched from the wire's root to its end
+  Engine::Ref<Engine::MeshRenderer> originalEnd;   // this wire's socket in the template
+  Engine::Ref<Engine::MeshRenderer> targetEnd;     // the socket to reach this game
+  std::shared_ptr<Engine::Material> original;      // copied for the colour (configured)
+  Engine::Ref<Engine::Renderer> lamp;              // reassigned by the controller
   std::vector<std::shared_ptr<Engine::AudioClip>> connectionSound;
-  Engine::Transform* wireModel = nullptr;  // the draggable end
+  Engine::Ref<Engine::Transform> wireModel;  // the draggable end
   bool connected = false;
-  Engine::Camera* targetCam = nullptr;
+  Engine::Ref<Engine::Camera> targetCam;
   Engine::Bounds bounds;
   Engine::Event<bool> Connected;
 

@@ -33,8 +33,8 @@ void WiresControllerAbility::OnActivated() {
   std::vector<Engine::MeshRenderer*> sockets;
   std::vector<Engine::Renderer*> lamps;
   for (WireAbility* wire : wires) {
-    sockets.push_back(wire->originalEnd);
-    lamps.push_back(wire->lamp);
+    sockets.push_back(wire->originalEnd.get());
+    lamps.push_back(wire->lamp.get());
   }
   const int count = std::min(static_cast<int>(wires.size()), kWires);
   for (int i = 0; i < count; ++i) {
@@ -74,7 +74,7 @@ void WiresControllerAbility::Pick() {
 }
 
 void WiresControllerAbility::Drop() {
-  WireAbility* wire = selectedWire;
+  WireAbility* wire = selectedWire.get();
   if (wire == nullptr) return;
   Engine::RaycastHit hit;
   if (camera != nullptr && wire->targetEnd != nullptr &&

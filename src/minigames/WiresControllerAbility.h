@@ -23,12 +23,12 @@ class WiresControllerAbility : public PuzzleCharacterAbility, public Vellumtide:
   ~WiresControllerAbility() override;
   static constexpr int kWires = 4;
 
-  Engine::Camera* camera = nullptr;          // the minigame's camera (configured)
-  Engine::MeshRenderer* lockMesh = nullptr;  // the box the dragged ends stay inside (configured)
-  int puzzleLayer = kPuzzleMask;             // layer mask of wires and sockets (configured)
+  Engine::Ref<Engine::Camera> camera;          // the minigame's camera (configured)
+  Engine::Ref<Engine::MeshRenderer> lockMesh;  // the box the dragged ends stay inside (configured)
+  int puzzleLayer = kPuzzleMask;               // layer mask of wires and sockets (configured)
 
   const std::vector<WireAbility*>& Wires() const { return wires; }
-  WireAbility* SelectedWire() const { return selectedWire; }
+  WireAbility* SelectedWire() const { return selectedWire.get(); }
   int ConnectedCount() const;
 
   void PassiveAct() override;
@@ -43,7 +43,7 @@ class WiresControllerAbility : public PuzzleCharacterAbility, public Vellumtide:
   std::array<bool, kWires> connections{};
   std::vector<WireAbility*> wires;
   std::vector<int> indexes;
-  WireAbility* selectedWire = nullptr;
+  Engine::Ref<WireAbility> selectedWire;
   bool setUp = false;
 };
 

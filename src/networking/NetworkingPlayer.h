@@ -1,6 +1,7 @@
 #pragma once
 // The model of one room member, keyed by actor number by the lobby's players ability.
 #include <string>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Event.h"
 #include "service/client/ClientTypes.h"
@@ -25,7 +26,7 @@ class NetworkingPlayer final : public Vellumtide::LifetimeManagement::LifetimeBe
   std::string userId;
   std::string nickname;
   // The member's character (set by the lobby characters when it initialises); not owned.
-  Engine::Component* character = nullptr;
+  Engine::Ref<Engine::Component> character;
   Service::PlayerInfo servicePlayer;
 
  private:

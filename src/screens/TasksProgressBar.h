@@ -22,7 +22,7 @@ class TasksProgressBar : public Vellumtide::LifetimeManagement::LifetimeBehaviou
   ~TasksProgressBar() override;
   using Engine::Object::GetInstanceID;
 
-  Engine::Image* fillBar = nullptr;  // configured
+  Engine::Ref<Engine::Image> fillBar;  // configured
   float targetFill = 0.0f;
 
   Gameplay::GameCycle* tasksList() const { return tasksList_.get(); }

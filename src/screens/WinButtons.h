@@ -19,7 +19,7 @@ class PlayAgainButton : public Vellumtide::LifetimeManagement::LifetimeBehaviour
  public:
   ~PlayAgainButton() override;
 
-  Engine::Text* buttonText = nullptr;                  // configured
+  Engine::Ref<Engine::Text> buttonText;                // configured
   std::shared_ptr<Engine::Sprite> disconnectedSprite;  // configured
 
   void OnClick();

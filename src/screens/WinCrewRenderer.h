@@ -27,7 +27,7 @@ class WinCrewRenderer : public Engine::Behaviour {
 
   int targetLayer = 13;                             // the layer of the posed copies
   std::vector<Engine::Transform*> targetPositions;  // the stands (configured)
-  Engine::Camera* renderCamera = nullptr;           // configured
+  Engine::Ref<Engine::Camera> renderCamera;         // configured
   std::shared_ptr<Engine::RenderTexture> renderTexture;
 
   Engine::RawImage* TargetRenderer() const { return targetRenderer.get(); }

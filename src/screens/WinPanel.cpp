@@ -77,7 +77,7 @@ void WinPanel::Show(GameWinType type) {
       // It lives as long as the screen does, through the return to the lobby.
       Engine::DontDestroyOnLoad(picture->gameObject());
       winCrewRenderer_.reset(picture);
-      picture->SetTargetRenderer(rendererTarget);
+      picture->SetTargetRenderer(rendererTarget.get());
     }
   }
   if (winText != nullptr) {

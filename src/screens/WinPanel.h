@@ -35,9 +35,9 @@ class WinPanel : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
   ~WinPanel() override;
 
   const Engine::Template<WinCrewRenderer>* winCrewRendererTemplate = nullptr;  // configured
-  Engine::Text* winText = nullptr;                                             // configured
-  Engine::RawImage* rendererTarget = nullptr;                                  // configured
-  Engine::Canvas* canvas = nullptr;  // its own canvas, off until a result shows
+  Engine::Ref<Engine::Text> winText;                                           // configured
+  Engine::Ref<Engine::RawImage> rendererTarget;                                // configured
+  Engine::Ref<Engine::Canvas> canvas;  // its own canvas, off until a result shows
   // The colour of the win text for each side (configured).
   Engine::Color crewmatesColor = Engine::Color(0.55f, 0.8f, 1.0f, 1.0f);
   Engine::Color impostorsColor = Engine::Color(1.0f, 0.3f, 0.3f, 1.0f);

@@ -17,8 +17,8 @@ void ButtonOpenURL::Start() {
     Engine::Debug::LogError("ButtonOpenURL needs a Button on its object", this);
     return;
   }
-  bound_.reset(button);
-  clickToken_ = Widgets::AddClickListener(button, [this] { OnClick(); });
+  bound_.reset(button.get());
+  clickToken_ = Widgets::AddClickListener(button.get(), [this] { OnClick(); });
 }
 
 void ButtonOpenURL::OnDestroy() {

@@ -20,7 +20,7 @@ class ButtonOpenURL final : public Engine::Behaviour {
   void OnClick();
 
   std::string url;
-  Engine::Button* button = nullptr;
+  Engine::Ref<Engine::Button> button;
 
   void Start() override;
   void OnDestroy() override;

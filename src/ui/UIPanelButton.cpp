@@ -35,8 +35,8 @@ void UIPanelButton::Awake() {
   if (button == nullptr) button = Widgets::ButtonOf(gameObject());
   if (uiStateController == nullptr) uiStateController = gameObject()->GetComponentInParent<UIStateController>(true);
   if (onClickSFX && button != nullptr) {
-    soundButton_.reset(button);
-    soundToken_ = Widgets::AddClickListener(button, [this] { PlayClickSound(); });
+    soundButton_.reset(button.get());
+    soundToken_ = Widgets::AddClickListener(button.get(), [this] { PlayClickSound(); });
   }
   Activate();
 }
@@ -57,8 +57,8 @@ void UIPanelButton::Activate() {
   // A locked button is marked active too, so nothing attaches it later: it never fires.
   if (!isActive && !lockAutoActivate) {
     if (button != nullptr) {
-      clickButton_.reset(button);
-      clickToken_ = Widgets::AddClickListener(button, [this] { OnButtonClick(); });
+      clickButton_.reset(button.get());
+      clickToken_ = Widgets::AddClickListener(button.get(), [this] { OnButtonClick(); });
     } else {
       Engine::Debug::LogError("UIPanelButton without a button", this);
     }

@@ -33,8 +33,8 @@ class UIPanelButton final : public Engine::Behaviour {
 
   // Configuration.
   std::string openPanelName;
-  Engine::Button* button = nullptr;                // defaults to the button on this object
-  UIStateController* uiStateController = nullptr;  // defaults to the nearest one above
+  Engine::Ref<Engine::Button> button;                // defaults to the button on this object
+  Engine::Ref<UIStateController> uiStateController;  // defaults to the nearest one above
   bool lockAutoActivate = false;
   std::shared_ptr<Engine::AudioClip> onClickSFX;
 

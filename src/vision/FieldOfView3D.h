@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -46,17 +47,17 @@ class FieldOfView3D : public Engine::Behaviour {
   int obstacleMask = 0;
   std::vector<std::string> TAGS;
   std::vector<Engine::Transform*> visibleTargets;
-  Engine::Transform* player = nullptr;
+  Engine::Ref<Engine::Transform> player;
   bool ON = true;
   bool debug = false;
   bool eventos = true;
   float FadeOffRadius = 5.0f;
   Engine::Color FadeOffColor{0.0f, 0.0f, 0.0f, 1.0f};
-  Engine::MeshRenderer* render = nullptr;
+  Engine::Ref<Engine::MeshRenderer> render;
   float meshResolution = 1.0f;
   int edgeResolveIterations = 4;
   float edgeDstThreshold = 0.5f;
-  Engine::MeshFilter* viewMeshFilter = nullptr;
+  Engine::Ref<Engine::MeshFilter> viewMeshFilter;
   std::shared_ptr<Engine::Mesh> viewMesh;
   Engine::Event<> OnView;
   Engine::Event<> OnNotView;

@@ -1,6 +1,7 @@
 #pragma once
 // The local character's vision: owns its field of view and the darkness drawn around it, and
 // holds the vision radius that the room's settings, the lights sabotage and death write.
+#include "engine/core/Ref.h"
 #include "src/characters/CharacterAbility.h"
 
 namespace Engine {
@@ -15,8 +16,8 @@ class LightAbility : public GameWorld::Characters::CharacterAbility {
  public:
   ~LightAbility() override;
 
-  FieldOfView3D* stencilLight = nullptr;        // configured
-  Engine::GameObject* stencilShadow = nullptr;  // configured: the darkness shown with it
+  FieldOfView3D* stencilLight = nullptr;          // configured
+  Engine::Ref<Engine::GameObject> stencilShadow;  // configured: the darkness shown with it
 
   float Radius() const { return _radius; }
   // Stored always; reaches the field of view only while the light is active, so a value set while

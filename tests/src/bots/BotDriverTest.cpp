@@ -128,7 +128,7 @@ TEST_F(BotDriverTest, TakesTheOnScreenStickWhileItWalks) {
 TEST_F(BotDriverTest, StickUndoesTheCameraRelativeMapping) {
   auto* brain = Lifetime::GetCached<Gameplay::Player::Brain>();
   ASSERT_NE(brain, nullptr);
-  const Engine::Transform* camera = brain->GetAbility<Gameplay::Player::InputPlayer>()->camera;
+  const Engine::Transform* camera = brain->GetAbility<Gameplay::Player::InputPlayer>()->camera.get();
   ASSERT_NE(camera, nullptr);
   const Engine::Vector3 up = brain->transform()->up();
   for (const Engine::Vector3& wanted : {Engine::Vector3(1, 0, 0), Engine::Vector3(0, 0, 1),

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WalkTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovementTest, FootstepFiresAfterOneIntervalOfFullInputAndRestarts) {
-  Engine::AudioSource* source = move->audioSource;
+  Engine::AudioSource* source = move->audioSource.get();
   ASSERT_NE(source, nullptr);
   ASSERT_FALSE(move->audioClips.empty());
   source->set_volume(1.0f);
@@ -194,7 +194,7 @@ TEST_F(MovementTest, WalkSpeedFollowsTheRoomParameter) {
   Step();
   auto* speed = room->GetAbility<Gameplay::Networking::PlayerSpeedParameter>();
   ASSERT_NE(speed, nullptr);
-  EXPECT_EQ(move->speedParameter, speed);
+  EXPECT_EQ(move->speedParameter.get(), speed);
   EXPECT_FLOAT_EQ(move->walkSpeed, speed->Value());
   speed->SetValue(speed->MaxValue());
   EXPECT_FLOAT_EQ(move->walkSpeed, speed->MaxValue()) << "changes apply at once";

@@ -70,8 +70,8 @@ TEST_F(PlayerControlTest, TheBrainNamesTheLocalCharacter) {
   ASSERT_NE(brain, nullptr);
   EXPECT_EQ(brain->Body(), local);
   EXPECT_EQ(spectator->Body(), local);
-  EXPECT_EQ(brain->GetAbility<InputPlayer>()->inputBase, local->GetAbility<InputAbility>());
-  EXPECT_EQ(brain->GetAbility<InputPlayer>()->camera, spectator->Camera()->transform());
+  EXPECT_EQ(brain->GetAbility<InputPlayer>()->inputBase.get(), local->GetAbility<InputAbility>());
+  EXPECT_EQ(brain->GetAbility<InputPlayer>()->camera.get(), spectator->Camera()->transform());
 }
 
 struct OrientationCase {
@@ -125,7 +125,7 @@ TEST_F(PlayerControlTest, RotatingTheDeviceSwitchesOnTheNextFrame) {
 TEST_F(PlayerControlTest, TheRigLeavesTheCharacterAndEasesAfterIt) {
   Spawn();
   EXPECT_EQ(rig->transform()->parent(), nullptr);
-  EXPECT_EQ(rig->target, local->transform());
+  EXPECT_EQ(rig->target.get(), local->transform());
   const Vector3 start = rig->transform()->position();
   local->transform()->set_position(start + Vector3(10.0f, 0.0f, 0.0f));
   Step();
@@ -249,7 +249,7 @@ TEST_F(PlayerControlTest, OnlyTheLocalInputIsDrivenAndADeactivatedControllerStop
   Character* remote = SpawnRemote(2, Vector3(5.0f, 0.0f, 0.0f));  // arrives after the brain
   Step();
   auto* player = Lifetime::GetCached<Brain>()->GetAbility<InputPlayer>();
-  EXPECT_EQ(player->inputBase, local->GetAbility<InputAbility>());
+  EXPECT_EQ(player->inputBase.get(), local->GetAbility<InputAbility>());
   const Vector3 remoteBefore = remote->transform()->position();
 
   Engine::GameObject* pause = Engine::GameObject::Create("Pause");

@@ -1,4 +1,9 @@
 // Colours, model views and the floating nickname.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CharactersTest.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +14,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextRenderer.h"
+#include "src/characters/Brain.h"
+#include "src/characters/InputPlayer.h"
 #include "src/characters/NicknameAbility.h"
 #include "src/characters/OperatorAbility.h"
 #include "src/characters/RenderAbility.h"
@@ -51,7 +58,8 @@ TEST_P(ColourTest, TheSecondColourWinsEverywhere) {
   EXPECT_EQ(render->ghostBody->sharedMaterial()->GetColor("_Color1"), blue);
   EXPECT_EQ(render->BodyMaterial().get(), render->body->sharedMaterial());
   EXPECT_EQ(render->BodyMaterial()->color(), blue);
-  for (Engine::MeshRenderer* part : render->bodyParts) EXPECT_EQ(part->sharedMaterial()->color(), blue);
+  for (const Engine::Ref<Engine::MeshRenderer>& part : render->bodyParts)
+    EXPECT_EQ(part->sharedMaterial()->color(), blue);
   // Nobody else's material changed.
   EXPECT_EQ(neighbour->GetAbility<RenderAbility>()->body->sharedMaterial(), templateBody.get());
   EXPECT_EQ(templateBody->color(), Color::white);
@@ -76,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, ColourTest, ::testing::Values(ColourCase{"local
                          [](const auto& info) { return std::string(info.param.name); });
 
 bool Shown(const RenderAbility::View& view) {
-  for (Engine::GameObject* o : view.objects)
+  for (const Engine::Ref<Engine::GameObject>& o : view.objects)
     if (!o->activeSelf()) return false;
   return true;
 }
@@ -90,7 +98,7 @@ TEST_F(PresentationTest, ViewsSwitchAndTheCurrentOneTogglesNothing) {
   EXPECT_FALSE(render->ghost.objects.front()->activeSelf());
 
   // Hidden by hand: selecting the current view again must not show it.
-  Engine::GameObject* bean = render->simple.objects.front();
+  Engine::GameObject* bean = render->simple.objects.front().get();
   bean->SetActive(false);
   render->SelectView(&render->simple);
   EXPECT_FALSE(bean->activeSelf());
@@ -122,10 +130,10 @@ TEST_F(PresentationTest, EveryCharacterLearnsTheGhostCamera) {
   Step();
   auto* spectator = Vellumtide::LifetimeManagement::Lifetime::GetCached<Gameplay::Player::Spectator>();
   ASSERT_NE(spectator, nullptr);
-  Engine::Camera* second = spectator->GetAbility<Gameplay::Player::OperatorAbility>()->secondCamera;
+  Engine::Camera* second = spectator->GetAbility<Gameplay::Player::OperatorAbility>()->secondCamera.get();
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(remote->GetAbility<RenderAbility>()->ghostCamera, second);
-  EXPECT_EQ(local->GetAbility<RenderAbility>()->ghostCamera, second);
+  EXPECT_EQ(remote->GetAbility<RenderAbility>()->ghostCamera.get(), second);
+  EXPECT_EQ(local->GetAbility<RenderAbility>()->ghostCamera.get(), second);
   EXPECT_NE(second, spectator->Camera());
 }
 
@@ -155,7 +163,7 @@ TEST_F(NicknameTest, ARemoteNicknameWaitsForTheSpectatorThenFollowsAndFacesTheCa
   EXPECT_EQ(nickname->text->text(), "Moss");
   EXPECT_EQ(nickname->transform()->parent(), nullptr) << "detached from the character";
   auto* spectator = Vellumtide::LifetimeManagement::Lifetime::GetCached<Gameplay::Player::Spectator>();
-  EXPECT_EQ(nickname->camera, spectator->Camera());
+  EXPECT_EQ(nickname->camera.get(), spectator->Camera());
 
   remote->transform()->set_position(Engine::Vector3(-2.0f, 0.0f, 5.0f));
   Step();
@@ -179,6 +187,71 @@ TEST_F(NicknameTest, TheNicknameGoesWithItsCharacter) {
   Step(2);
   EXPECT_FALSE(nicknameObject);
 }
+
+// Holders keep the objects they do not own by handle: once such an object is destroyed, every
+// holder reads an empty handle and its per-frame work carries on (a raw pointer would dangle and
+// the sanitizer build would stop on the next frame).
+enum class Destroyed { MainCamera, SecondCamera, FollowTarget };
+struct DestroyedTargetCase {
+  const char* name;
+  Destroyed what;
+};
+
+class DestroyedTargetTest : public CharactersTest, public ::testing::WithParamInterface<DestroyedTargetCase> {};
+
+TEST_P(DestroyedTargetTest, HoldersSeeAnEmptyHandleAndKeepRunning) {
+  Character* remote = SpawnRemote(2, Engine::Vector3(2.0f, 0.0f, 0.0f));
+  Character* local = SpawnLocalPlayer();
+  Step();
+  using Vellumtide::LifetimeManagement::Lifetime;
+  auto* spectator = Lifetime::GetCached<Gameplay::Player::Spectator>();
+  auto* brain = Lifetime::GetCached<Gameplay::Player::Brain>();
+  ASSERT_NE(spectator, nullptr);
+  ASSERT_NE(brain, nullptr);
+  auto* rig = spectator->GetAbility<Gameplay::Player::OperatorAbility>();
+  auto* input = brain->GetAbility<Gameplay::Player::InputPlayer>();
+  auto* nickname = remote->GetAbility<NicknameAbility>();
+  auto* remoteRender = remote->GetAbility<RenderAbility>();
+  auto* localRender = local->GetAbility<RenderAbility>();
+  ASSERT_TRUE(rig && input && nickname && remoteRender && localRender);
+
+  Engine::GameObject* victim = nullptr;
+  std::vector<std::pair<const char*, std::function<bool()>>> held;  // holder, "its handle is empty"
+  switch (GetParam().what) {
+    case Destroyed::MainCamera:
+      ASSERT_NE(spectator->Camera(), nullptr);
+      victim = spectator->Camera()->gameObject();
+      held = {{"Spectator camera", [&] { return spectator->Camera() == nullptr; }},
+              {"NicknameAbility::camera", [&] { return nickname->camera.get() == nullptr; }},
+              {"InputPlayer::camera", [&] { return input->camera.get() == nullptr; }}};
+      break;
+    case Destroyed::SecondCamera:
+      ASSERT_NE(rig->secondCamera.get(), nullptr);
+      victim = rig->secondCamera->gameObject();
+      held = {{"OperatorAbility::secondCamera", [&] { return rig->secondCamera.get() == nullptr; }},
+              {"remote RenderAbility::ghostCamera", [&] { return remoteRender->ghostCamera.get() == nullptr; }},
+              {"local RenderAbility::ghostCamera", [&] { return localRender->ghostCamera.get() == nullptr; }}};
+      break;
+    case Destroyed::FollowTarget:
+      victim = Engine::GameObject::Create("Elsewhere");
+      rig->target = victim->transform();
+      held = {{"OperatorAbility::target", [&] { return rig->target.get() == nullptr; }}};
+      break;
+  }
+  for (const auto& [holder, empty] : held) ASSERT_FALSE(empty()) << holder << " holds nothing before";
+  Engine::Object::DestroyImmediate(victim);
+  for (const auto& [holder, empty] : held) EXPECT_TRUE(empty()) << holder;
+  remote->transform()->set_position(Engine::Vector3(-1.0f, 0.0f, 3.0f));
+  Step(3);
+  for (const auto& [holder, empty] : held) EXPECT_TRUE(empty()) << holder << " after frames ran";
+  EXPECT_NEAR(nickname->transform()->position().x, -1.0f, 1e-5f) << "the nickname still follows its character";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, DestroyedTargetTest,
+                         ::testing::Values(DestroyedTargetCase{"MainCamera", Destroyed::MainCamera},
+                                           DestroyedTargetCase{"SecondCamera", Destroyed::SecondCamera},
+                                           DestroyedTargetCase{"FollowTarget", Destroyed::FollowTarget}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace CharactersTests

@@ -26,7 +26,7 @@ TEST_F(RemoteCopyTest, OnlyTheNicknameStaysUnblockedOnARemoteCopy) {
   EXPECT_EQ(RemoteCharacterController::ConstructorCharacter, nullptr) << "the slot is cleared";
   auto* controller = remote->GetComponentInChildren<RemoteCharacterController>();
   ASSERT_NE(controller, nullptr);
-  EXPECT_EQ(controller->body, remote);
+  EXPECT_EQ(controller->body.get(), remote);
   ASSERT_GT(remote->AbilitiesCount(), 4u);
   int blocked = 0;
   for (std::size_t i = 0; i < remote->AbilitiesCount(); ++i) {

@@ -64,7 +64,7 @@ TEST_F(StreamingTest, ARemoteCopyArrivesWhereItsOwnerStopped) {
   const Engine::Quaternion facing = Engine::Quat::Euler(0.0f, 90.0f, 0.0f);
   state.rotation = {facing.x, facing.y, facing.z, facing.w};
   state.animCount = 3;
-  Engine::Animator* animator = copy->GetAbility<GameWorld::Characters::RenderAbility>()->animator;
+  Engine::Animator* animator = copy->GetAbility<GameWorld::Characters::RenderAbility>()->animator.get();
   int attackFrames = 0;
   for (int frame = 0; frame <= 50; ++frame) {
     state.position = {0.1f * static_cast<float>(frame), 0.0f, 0.0f};

@@ -267,7 +267,7 @@ TEST_F(HudControlsTest, TouchingTheAreaFarFromTheStickMovesItUnderTheFingerWithZ
   auto* areaStick = area->AddComponent<AreaJoysticAbility>();
   Activate();
   Step();
-  ASSERT_EQ(areaStick->target, joystick);
+  ASSERT_EQ(areaStick->target.get(), joystick);
   pointer.MoveTo(Vector2(400, 600));
   pointer.Press(true);
   Step();
@@ -386,7 +386,7 @@ TEST_F(HudControlsTest, FillAndTextOptionsAreContainersFoundFromTheirButton) {
   Step();
   ASSERT_EQ(button->GetOption<FillAmountOption>(), fillOption);
   ASSERT_EQ(button->GetOption<TextOption>(), textOption);
-  EXPECT_EQ(textOption->text, label->GetComponent<Engine::Text>());
+  EXPECT_EQ(textOption->text.get(), label->GetComponent<Engine::Text>());
   fillOption->set_fillAmount(0.25f);
   EXPECT_FLOAT_EQ(fillImage->fillAmount(), 0.25f);
   fillOption->set_fillAmount(3.0f);

@@ -29,8 +29,8 @@ TEST_F(LobbyPlayersTest, EveryMemberHasAModelLinkedToItsCharacter) {
   EXPECT_EQ(Players()->CurrentPlayer(), Model(Network::LocalActor()));
   EXPECT_EQ(Model(host.LocalActor())->nickname, "Host");
   EXPECT_EQ(Model(late.LocalActor())->nickname, "Late");
-  EXPECT_EQ(Model(host.LocalActor())->character, Characters()->FindCharacter(host.LocalActor()));
-  EXPECT_EQ(Model(Network::LocalActor())->character, Characters()->PlayerCharacter());
+  EXPECT_EQ(Model(host.LocalActor())->character.get(), Characters()->FindCharacter(host.LocalActor()));
+  EXPECT_EQ(Model(Network::LocalActor())->character.get(), Characters()->PlayerCharacter());
   // The host's copy is kept passive; the local one is not.
   EXPECT_NE(Characters()
                 ->FindCharacter(host.LocalActor())

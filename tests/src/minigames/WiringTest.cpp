@@ -90,10 +90,10 @@ TEST_F(WiringTest, SocketsAreAPermutationShowingTheirWiresColours) {
   std::vector<Engine::MeshRenderer*> targets;
   for (WireAbility* wire : wires) {
     ASSERT_NE(wire->targetEnd, nullptr);
-    for (Engine::MeshRenderer* seen : targets) EXPECT_NE(seen, wire->targetEnd) << "two wires share a socket";
-    targets.push_back(wire->targetEnd);
+    for (Engine::MeshRenderer* seen : targets) EXPECT_NE(seen, wire->targetEnd.get()) << "two wires share a socket";
+    targets.push_back(wire->targetEnd.get());
     EXPECT_EQ(wire->targetEnd->sharedMaterial()->color(), wire->color);
-    EXPECT_FALSE(GameWorld::Puzzles::LampIsGreen(wire->lamp));
+    EXPECT_FALSE(GameWorld::Puzzles::LampIsGreen(wire->lamp.get()));
     EXPECT_TRUE(wire->IsActive());
   }
 }
@@ -105,24 +105,24 @@ TEST_F(WiringTest, AWrongSocketIsRefusedAndTheRightOnesSolveIt) {
   int refused = 0;
   first->Connected.Add([&](bool ok) { refused += ok ? 0 : 1; });
 
-  Drag(first, other->targetEnd);
+  Drag(first, other->targetEnd.get());
   EXPECT_FALSE(first->connected);
   EXPECT_EQ(refused, 1);
-  EXPECT_FALSE(GameWorld::Puzzles::LampIsGreen(first->lamp));
+  EXPECT_FALSE(GameWorld::Puzzles::LampIsGreen(first->lamp.get()));
   Step(60);  // the end springs back to its rest
   EXPECT_LT((first->wireModel->localPosition()).x * (first->wireModel->localPosition()).x, 0.01f);
 
   // Half the panel: two wires in, lamps green, nothing reported yet.
-  Drag(wires[0], wires[0]->targetEnd);
-  Drag(wires[1], wires[1]->targetEnd);
+  Drag(wires[0], wires[0]->targetEnd.get());
+  Drag(wires[1], wires[1]->targetEnd.get());
   EXPECT_TRUE(wires[0]->connected);
   EXPECT_TRUE(wires[1]->connected);
-  EXPECT_TRUE(GameWorld::Puzzles::LampIsGreen(wires[0]->lamp));
+  EXPECT_TRUE(GameWorld::Puzzles::LampIsGreen(wires[0]->lamp.get()));
   EXPECT_EQ(controller->ConnectedCount(), 2);
   EXPECT_TRUE(outcomes.empty());
 
-  Drag(wires[2], wires[2]->targetEnd);
-  Drag(wires[3], wires[3]->targetEnd);
+  Drag(wires[2], wires[2]->targetEnd.get());
+  Drag(wires[3], wires[3]->targetEnd.get());
   EXPECT_EQ(controller->ConnectedCount(), 4);
   ASSERT_FALSE(outcomes.empty());
   EXPECT_TRUE(outcomes.front());

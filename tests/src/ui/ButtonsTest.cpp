@@ -50,8 +50,8 @@ class ButtonTest : public UITest {
 
 TEST_F(ButtonTest, FindsItsButtonAndControllerAndFiresOnClick) {
   UIPanelButton* b = MakePanelButton(false);
-  EXPECT_EQ(b->button, b->GetComponent<Engine::Button>());
-  EXPECT_EQ(b->uiStateController, controller);
+  EXPECT_EQ(b->button.get(), b->GetComponent<Engine::Button>());
+  EXPECT_EQ(b->uiStateController.get(), controller);
   EXPECT_TRUE(b->isActive);
   b->button->Press();
   EXPECT_TRUE(animator->IsTriggerSet("Open"));
@@ -102,7 +102,7 @@ TEST_F(ButtonTest, ActivatingTwiceAttachesOnceAndDeactivateDetaches) {
 
 TEST_F(ButtonTest, ButtonDestroyedFirstLeavesNothingDangling) {
   UIPanelButton* b = MakePanelButton(false);
-  Engine::Object::Destroy(b->button);
+  Engine::Object::Destroy(b->button.get());
   Step(1);
   b->Deactivate();  // detaching from a button that is gone is a no-op
   EXPECT_FALSE(b->isActive);
@@ -136,7 +136,7 @@ TEST_F(UITest, OpenURLButtonBindsBeforeItsFirstFrame) {
   auto* link = go->AddComponent<Packages::UIController::ButtonOpenURL>();
   link->url = "https://example.org/privacy";
   Step(1);
-  EXPECT_EQ(link->button, button);
+  EXPECT_EQ(link->button.get(), button);
   button->Press();
   EXPECT_EQ(Engine::Platform::lastOpenedURL(), "https://example.org/privacy");
   const std::size_t bound = button->onClick.count();
