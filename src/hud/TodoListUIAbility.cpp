@@ -86,8 +86,9 @@ void TodoListUIAbility::OnTaskAdded(Gameplay::TasksListAbility* /*list*/, Gamepl
   if (task == nullptr || listGroup == nullptr || lines.count(task) != 0) return;
   if (lines.size() >= kMaxLines) return;
   const bool red = !task->HasPuzzle() || task->isSabotage;
-  Engine::Text* line = Engine::DefaultControls::CreateText(
-      listGroup.get(), "Task", LineText(*task), fontSize, red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
+  Engine::Text* line =
+      Engine::DefaultControls::CreateText(listGroup.get(), "Task", LineText(*task), fontSize,
+                                          red ? kRedColour : defaultColour, Engine::TextAnchor::MiddleLeft);
   Engine::RectTransform::Of(line->gameObject())->set_sizeDelta(Engine::Vector2(600.0f, fontSize * 1.4f));
   if (task->isComplete && !task->isSabotage) line->set_color(kDoneColour);
   lines.emplace(task, Engine::Ref<Engine::Text>(line));
