@@ -37,6 +37,12 @@ NetworkSession::NetworkSession(bool relayToHub, Service::ClientSettings settings
   cb.unhandledRpc = [this](const Service::CallInfo& info, const Service::ValueArray& args) { DeliverCall(info, args); };
   cb.objectInstantiated = [this](const Service::NetObject& info) { OnObjectInstantiated(info); };
   cb.objectDestroyed = [this](const Service::NetObject& info) { OnObjectDestroyed(info); };
+  cb.eventReceived = [this](const Service::EventInfo& info, const Service::Value& data) {
+    auto found = eventHandlers_.find(info.code);
+    if (found == eventHandlers_.end()) return;
+    const EventHandler handler = found->second;  // the handler may replace itself
+    handler(info, data);
+  };
   // The service forgets a room's objects when the client leaves it; so do their local copies.
   cb.leftRoom = [this] {
     holding_.clear();
@@ -109,6 +115,14 @@ void NetworkSession::ConnectHub() {
   cb.playerEntered = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnPlayerEnteredRoom(p); };
   cb.playerLeft = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnPlayerLeftRoom(p); };
   cb.masterClientSwitched = [](const Service::PlayerInfo& p) { NetworkCallbacks::OnMasterClientSwitched(p); };
+}
+
+void NetworkSession::SetEventHandler(std::uint8_t code, EventHandler handler) {
+  if (handler) {
+    eventHandlers_[code] = std::move(handler);
+  } else {
+    eventHandlers_.erase(code);
+  }
 }
 
 bool NetworkSession::AddView(NetworkView* view) {

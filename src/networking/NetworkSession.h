@@ -1,6 +1,8 @@
 #pragma once
 // One service client with the game's views: calls arriving on it are dispatched by view and
 // method name. The game runs one session (Network::Session()); tests may run more beside it.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,11 @@ class NetworkSession {
   std::size_t heldCallCount() const { return held_.size(); }
   static constexpr std::size_t kMaxHeldCalls = 256;
 
+  // Raised events of a code go to the handler set for it (one per code; an empty one removes it);
+  // events of other codes are ignored.
+  using EventHandler = std::function<void(const Service::EventInfo&, const Service::Value&)>;
+  void SetEventHandler(std::uint8_t code, EventHandler handler);
+
   // The local copy of a networked object, or null.
   NetworkObject* FindObject(int viewId) const;
   std::size_t objectCount() const { return objects_.size(); }
@@ -69,6 +76,7 @@ class NetworkSession {
   std::unordered_set<int> holding_;
   std::vector<HeldCall> held_;
   std::unordered_map<int, NetworkView*> views_;
+  std::unordered_map<std::uint8_t, EventHandler> eventHandlers_;
   // Local copies by view id; handles read null once the engine destroyed an object.
   std::unordered_map<int, Engine::Ref<NetworkObject>> objects_;
   bool relayToHub_;
