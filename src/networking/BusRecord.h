@@ -29,7 +29,7 @@ namespace Gameplay::Networking {
 struct INetworkingData {};
 
 template <class T>
-concept BusFieldType = std::is_same_v<T, bool> || (std::is_integral_v<T> && sizeof(T) <= 8) ||
+concept BusFieldType = std::is_same_v<T, bool> ||(std::is_integral_v<T> && sizeof(T) <= 8) ||
                        std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_enum_v<T>;
 
 template <class R, class F>
@@ -39,7 +39,7 @@ struct BusFieldOf {
 };
 
 template <class R, class F>
-  requires BusFieldType<F>
+requires BusFieldType<F>
 constexpr BusFieldOf<R, F> BusField(std::string_view name, F R::*member) {
   return {name, member};
 }
@@ -177,6 +177,6 @@ class BusCatalogue {
 // Declares a record type to the bus; at namespace scope, in the header that defines the type.
 #define STOWAWAY_BUS_RECORD_JOIN2(a, b) a##b
 #define STOWAWAY_BUS_RECORD_JOIN(a, b) STOWAWAY_BUS_RECORD_JOIN2(a, b)
-#define STOWAWAY_BUS_RECORD(T)                                                   \
+#define STOWAWAY_BUS_RECORD(T)                                                         \
   [[maybe_unused]] inline const bool STOWAWAY_BUS_RECORD_JOIN(kBusRecordDeclared, T) = \
       ::Gameplay::Networking::BusCatalogue::Add<T>()

@@ -10,8 +10,8 @@
 #include "service/client/Client.h"
 #include "src/networking/BusSelfTest.h"
 #include "src/networking/Network.h"
-#include "src/networking/NetworkingController.h"
 #include "src/networking/NetworkSession.h"
+#include "src/networking/NetworkingController.h"
 
 namespace Gameplay::Networking {
 
@@ -55,7 +55,8 @@ NetworkingBus::NetworkingBus() {
   std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
   for (const BusCatalogue::Entry* entry : sorted) {
     if (!inputCallbacks.empty() && inputCallbacks.back().name == entry->name) {
-      Engine::Debug::LogError("Bus: two record types are named " + std::string(entry->name) + "; the second is left off");
+      Engine::Debug::LogError("Bus: two record types are named " + std::string(entry->name) +
+                              "; the second is left off");
       continue;
     }
     dataTypesIndexes.emplace(entry->type, static_cast<int>(inputCallbacks.size()));
@@ -95,9 +96,8 @@ NetworkSession& NetworkingBus::Session() const {
 
 void NetworkingBus::OnEnable() {
   if (session_ == nullptr && !Network::HasSession() && Engine::Application::isQuitting()) return;
-  Session().SetEventHandler(kEventCode, [this](const Service::EventInfo& info, const Service::Value& data) {
-    Receive(data, info.sender);
-  });
+  Session().SetEventHandler(
+      kEventCode, [this](const Service::EventInfo& info, const Service::Value& data) { Receive(data, info.sender); });
   listening_ = true;
 }
 
@@ -129,7 +129,8 @@ void NetworkingBus::RegisterIO(std::type_index type, INetworkingIOBase& io, void
   const bool known = std::any_of(io.buses_.begin(), io.buses_.end(),
                                  [this](const Engine::Ref<NetworkingBus>& bus) { return bus.get() == this; });
   if (!known) io.buses_.emplace_back(this);
-  Engine::Debug::Log("Bus: receiver " + std::to_string(container.ios.size() - 1) + " of " + std::string(container.name));
+  Engine::Debug::Log("Bus: receiver " + std::to_string(container.ios.size() - 1) + " of " +
+                     std::string(container.name));
 }
 
 void NetworkingBus::UnregisterIO(std::type_index type, const INetworkingIOBase& io) {

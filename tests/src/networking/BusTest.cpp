@@ -35,12 +35,12 @@ struct EveryFieldRecord : INetworkingData {
   double precise = 0.0;
   Mood mood = Mood::Calm;
   static constexpr std::string_view kTypeName = "BusTests::EveryFieldRecord";
-  static constexpr auto kFields = std::make_tuple(
-      BusField("small", &EveryFieldRecord::small), BusField("count", &EveryFieldRecord::count),
-      BusField("flag", &EveryFieldRecord::flag), BusField("shortValue", &EveryFieldRecord::shortValue),
-      BusField("big", &EveryFieldRecord::big), BusField("ratio", &EveryFieldRecord::ratio),
-      BusField("wide", &EveryFieldRecord::wide), BusField("precise", &EveryFieldRecord::precise),
-      BusField("mood", &EveryFieldRecord::mood));
+  static constexpr auto kFields =
+      std::make_tuple(BusField("small", &EveryFieldRecord::small), BusField("count", &EveryFieldRecord::count),
+                      BusField("flag", &EveryFieldRecord::flag), BusField("shortValue", &EveryFieldRecord::shortValue),
+                      BusField("big", &EveryFieldRecord::big), BusField("ratio", &EveryFieldRecord::ratio),
+                      BusField("wide", &EveryFieldRecord::wide), BusField("precise", &EveryFieldRecord::precise),
+                      BusField("mood", &EveryFieldRecord::mood));
 };
 STOWAWAY_BUS_RECORD(EveryFieldRecord);
 
