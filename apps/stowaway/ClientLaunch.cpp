@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "service/server/EmbeddedServer.h"
 #include "src/networking/Network.h"
+#include "src/networking/NetworkingBus.h"
 #include "src/networking/NetworkingController.h"
 
 namespace Gameplay::Networking {
@@ -35,13 +36,13 @@ bool IsLaunchValueFlag(const std::string& flag) {
   return flag == "--server" || flag == "--nickname" || flag == "--join";
 }
 bool IsLaunchSwitchFlag(const std::string& flag) {
-  return flag == "--create" || flag == "--quick";
+  return flag == "--create" || flag == "--quick" || flag == "--bus-self-test";
 }
 
 namespace {
 bool SetAction(LaunchOptions& options, LaunchRoomAction action, std::string& error) {
   if (options.action != LaunchRoomAction::None && options.action != action) {
-    error = "--create, --join and --quick exclude each other";
+    error = "--create, --join, --quick and --bus-self-test exclude each other";
     return false;
   }
   options.action = action;
@@ -71,6 +72,7 @@ bool ApplyLaunchFlag(const std::string& flag, const std::string& value, LaunchOp
   }
   if (flag == "--create") return SetAction(options, LaunchRoomAction::Create, error);
   if (flag == "--quick") return SetAction(options, LaunchRoomAction::Quick, error);
+  if (flag == "--bus-self-test") return SetAction(options, LaunchRoomAction::BusSelfTest, error);
   return false;
 }
 
@@ -102,7 +104,13 @@ bool ClientLauncher::Start(const LaunchOptions& options) {
   }
   Network::SetSettings(settings);
   if (!options.nickname.empty()) Network::SetNickname(options.nickname);
-  if (options.action != LaunchRoomAction::None) {
+  if (options.action == LaunchRoomAction::BusSelfTest) {
+    // The bus starts on the next frame and then runs its self-test, which enters a room itself.
+    if (NetworkingBus* bus = NetworkingBus::Instance()) {
+      bus->hostParameters = options.createParameters;
+      bus->selfTest = true;
+    }
+  } else if (options.action != LaunchRoomAction::None) {
     Engine::GameObject* holder = Engine::GameObject::Create("Launch room action");
     Engine::DontDestroyOnLoad(holder);  // the first scene load must not cancel the action
     auto* runner = holder->AddComponent<LaunchRoomActionRunner>();
@@ -136,6 +144,7 @@ void LaunchRoomActionRunner::Update() {
       controller->JoinOrCreateRoom(createParameters);
       break;
     case LaunchRoomAction::None:
+    case LaunchRoomAction::BusSelfTest:
       break;
   }
   Engine::Object::Destroy(gameObject());

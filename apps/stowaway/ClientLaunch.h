@@ -5,6 +5,8 @@
 //   --create             create a room once the lobby is reached
 //   --join CODE          join the room with that code once the lobby is reached
 //   --quick              join any standard room or create one once the lobby is reached
+//   --bus-self-test      run the networking bus's start-up self-test (it joins or creates a room
+//                        by itself, then sends two test records)
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +20,7 @@ class EmbeddedServer;
 
 namespace Gameplay::Networking {
 
-enum class LaunchRoomAction : std::uint8_t { None, Create, Join, Quick };
+enum class LaunchRoomAction : std::uint8_t { None, Create, Join, Quick, BusSelfTest };
 
 struct LaunchOptions {
   std::string serverHost;  // empty: start an embedded server
@@ -26,7 +28,7 @@ struct LaunchOptions {
   std::string nickname;
   LaunchRoomAction action = LaunchRoomAction::None;
   std::string joinCode;
-  CreateRoomParameters createParameters;  // used by --create and --quick
+  CreateRoomParameters createParameters;  // used by --create, --quick and --bus-self-test
 };
 
 // "HOST:PORT" with a port from 1 to 65535.

@@ -41,6 +41,7 @@ void RegisterGameFlags() {
   RegisterValueFlag("--join", "join the room with this code");
   RegisterSwitchFlag("--create", "create a room");
   RegisterSwitchFlag("--quick", "join any open room, or create one");
+  RegisterSwitchFlag("--bus-self-test", "run the networking bus's self-test: join or create a room, send two records");
   RegisterSwitchFlag("--demo", "show the engine's demo scene instead of the game");
   RegisterValueFlag("--map", "build the ship from this map file instead of the built-in one");
   RegisterValueFlag("--start-at", "as master, start the match once N players are in the lobby");

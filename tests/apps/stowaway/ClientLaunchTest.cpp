@@ -30,6 +30,9 @@ TEST(LaunchFlags, ParsesAndRefuses) {
       {"empty code", {{"--join", ""}}, false, "needs a room code"},
       {"create then join", {{"--create", ""}, {"--join", "ABCDEF"}}, false, "exclude each other"},
       {"quick twice", {{"--quick", ""}, {"--quick", ""}}, true, ""},
+      {"bus self-test", {{"--bus-self-test", ""}}, true, ""},
+      {"bus self-test then create", {{"--bus-self-test", ""}, {"--create", ""}}, false, "exclude each other"},
+      {"join then bus self-test", {{"--join", "ABCDEF"}, {"--bus-self-test", ""}}, false, "exclude each other"},
   };
   for (const FlagCase& c : cases) {
     LaunchOptions options;

@@ -99,10 +99,10 @@ TEST_F(BusRoundTripTest, RecordsReachEveryClientAndLaterArrivalsFromTheCache) {
   ASSERT_TRUE(StepUntil([&] { return raw.InRoom(); }, 300));
   const int byteIndex = a.bus->IndexOf<BusByteTestRecord>();
   ASSERT_GE(byteIndex, 0);
-  ASSERT_TRUE(raw.RaiseEvent(
-      NetworkingBus::kEventCode,
-      Service::Value(Service::ValueArray{Service::Value(byteIndex), Service::Value(0), Service::Value(Service::Bytes{1, 2})}),
-      Service::EventReceivers::All, Service::EventCaching::AddToRoomCache));
+  ASSERT_TRUE(raw.RaiseEvent(NetworkingBus::kEventCode,
+                             Service::Value(Service::ValueArray{Service::Value(byteIndex), Service::Value(0),
+                                                                Service::Value(Service::Bytes{1, 2})}),
+                             Service::EventReceivers::All, Service::EventCaching::AddToRoomCache));
   const std::string dropped = "of 2 bytes from player " + std::to_string(raw.LocalActor());
   ASSERT_TRUE(StepUntil([&] { return log.Count(Engine::LogType::Warning, dropped) == 2; }, 300));
 
