@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/minigames/CooldownAbility.h"
@@ -102,14 +103,20 @@ GameWorld::Puzzles::PuzzleCharacter* BuildEmergency(GameObject& root) {
   ScreenText(canvas, "Title", Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.0f, -90.0f), Vector2(-360.0f, 90.0f),
              56)
       ->set_text("EMERGENCY MEETING");
-  Engine::Text* line =
-      ScreenText(canvas, "Meetings", Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 110.0f),
-                 Vector2(-120.0f, 150.0f), 44);
+  // The line sits on a dark band, readable over the panel's frame and the ship alike.
+  GameObject* band = GameObject::Create("LineBand", canvas);
+  Engine::RectTransform::Of(band)->Set(Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.5f), Vector2(0.0f, 70.0f),
+                                       Vector2(0.0f, 110.0f));
+  auto* shade = band->AddComponent<Engine::Image>();
+  shade->set_color(Color(0.02f, 0.02f, 0.05f, 0.85f));
+  shade->raycastTarget = false;
+  Engine::Text* line = ScreenText(canvas, "Meetings", Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 70.0f),
+                                  Vector2(-120.0f, 110.0f), 44);
 
   Node(at, "Cooldown", Vector3(0.0f))->AddComponent<CooldownPuzzleCharacterAbility>();
   auto* emergency = Node(at, "Emergency", Vector3(0.0f))->AddComponent<EmergencyPuzzleCharacterAbility>();
   emergency->meetingsText = line;
-  emergency->camera = PuzzleCamera(at);
+  emergency->camera = PuzzleCamera(at, 5.4f, 4.6f);
   emergency->buttonCollider = faceCollider;
   emergency->capTransform = hinge->transform();
   emergency->closedCapEuler = Vector3(0.0f);

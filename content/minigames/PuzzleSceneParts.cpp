@@ -6,11 +6,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DefaultControls.h"
 #include "engine/ui/RectTransform.h"
+#include "src/minigames/PuzzleCameraFit.h"
 #include "src/minigames/PuzzleCharacter.h"
 
 namespace Content {
 
-Engine::Camera* PuzzleCamera(Engine::Transform* root) {
+Engine::Camera* PuzzleCamera(Engine::Transform* root, float panelWidth, float panelHeight) {
   Engine::GameObject* object = Engine::GameObject::Create("Camera", root);
   object->set_layer(GameWorld::Puzzles::kPuzzleLayer);
   object->transform()->set_localPosition(Engine::Vector3(0.0f, 0.0f, -7.0f));
@@ -21,6 +22,10 @@ Engine::Camera* PuzzleCamera(Engine::Transform* root) {
   camera->set_depth(50.0f);
   camera->set_clearFlags(Engine::CameraClearFlags::Depth);
   camera->set_cullingMask(GameWorld::Puzzles::kPuzzleMask);
+  auto* fit = object->AddComponent<GameWorld::Puzzles::PuzzleCameraFit>();
+  fit->camera = camera;
+  fit->width = panelWidth + 0.4f;  // a little margin around the frame
+  fit->height = panelHeight + 0.4f;
   return camera;
 }
 

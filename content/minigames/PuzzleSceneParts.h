@@ -11,8 +11,9 @@ class GameObject;
 
 namespace Content {
 
-// A camera 7 m in front of the minigame's origin that sees only the minigame layer.
-Engine::Camera* PuzzleCamera(Engine::Transform* root);
+// A camera 7 m in front of the minigame's origin that sees only the minigame layer and widens its
+// view on narrow screens until a panel of the given size stays whole.
+Engine::Camera* PuzzleCamera(Engine::Transform* root, float panelWidth = 6.6f, float panelHeight = 4.4f);
 // The minigame's canvas with the "X" close button; the canvas is a child of root.
 Engine::Button* PuzzleCloseButton(Engine::GameObject& root);
 

@@ -65,15 +65,15 @@ Engine::Image* Disc(GameObject* go, const Color& color) {
   return image;
 }
 
-Engine::Button* ButtonIn(Engine::Transform* parent, const std::string& name, const std::string& caption,
-                         Vector2 anchor, Vector2 position, Vector2 size, const Color& face, int fontSize = 40) {
+Engine::Button* ButtonIn(Engine::Transform* parent, const std::string& name, const std::string& caption, Vector2 anchor,
+                         Vector2 position, Vector2 size, const Color& face, int fontSize = 40) {
   GameObject* go = Centred(name, parent, anchor, position, size);
   auto* image = go->AddComponent<Engine::Image>();
   image->set_color(face);
   auto* button = go->AddComponent<Engine::Button>();
   button->set_targetGraphic(image);
-  GameObject* label = Rect("Label", go->transform(), Vector2(0.0f), Vector2(1.0f), Vector2(0.5f), Vector2(0.0f),
-                           Vector2(0.0f));
+  GameObject* label =
+      Rect("Label", go->transform(), Vector2(0.0f), Vector2(1.0f), Vector2(0.5f), Vector2(0.0f), Vector2(0.0f));
   Label(label, caption, fontSize, kInk);
   return button;
 }
@@ -129,22 +129,22 @@ UI::Game::VotePersonView* BuildRow(GameObject& root) {
   row->background = &root;
   Engine::Transform* at = root.transform();
 
-  row->avatarColor = Disc(Centred("Avatar", at, Vector2(0.0f, 0.5f), Vector2(62.0f, 0.0f), Vector2(84.0f)), Color::white);
+  row->avatarColor =
+      Disc(Centred("Avatar", at, Vector2(0.0f, 0.5f), Vector2(62.0f, 0.0f), Vector2(84.0f)), Color::white);
   row->nickname = Label(Rect("Nickname", at, Vector2(0.0f, 0.5f), Vector2(1.0f, 0.5f), Vector2(0.0f, 0.5f),
                              Vector2(124.0f, 20.0f), Vector2(-340.0f, 56.0f)),
                         "", 42, kInk, Engine::TextAnchor::MiddleLeft);
   // A dead player's row: shaded, with a red word beside the avatar.
-  GameObject* dead =
-      Rect("Dead", at, Vector2(0.0f), Vector2(1.0f), Vector2(0.5f), Vector2(0.0f), Vector2(0.0f));
+  GameObject* dead = Rect("Dead", at, Vector2(0.0f), Vector2(1.0f), Vector2(0.5f), Vector2(0.0f), Vector2(0.0f));
   auto* shade = dead->AddComponent<Engine::Image>();
   shade->set_color(Color(0.1f, 0.1f, 0.14f, 0.45f));
   shade->raycastTarget = false;
-  Label(Centred("Word", dead->transform(), Vector2(1.0f, 0.5f), Vector2(-110.0f, 0.0f), Vector2(190.0f, 54.0f)),
-        "DEAD", 34, Color(0.95f, 0.22f, 0.2f, 1.0f));
+  Label(Centred("Word", dead->transform(), Vector2(1.0f, 0.5f), Vector2(-110.0f, 0.0f), Vector2(190.0f, 54.0f)), "DEAD",
+        34, Color(0.95f, 0.22f, 0.2f, 1.0f));
   row->deadMark = dead;
   StateMarks(*row, at, Vector2(1.0f, 0.5f), Vector2(-110.0f, 0.0f));
-  row->voterParent = VoterStrip(at, Vector2(0.0f, 0.5f), Vector2(0.0f, 0.5f), Vector2(124.0f, -28.0f),
-                                Vector2(520.0f, 40.0f));
+  row->voterParent =
+      VoterStrip(at, Vector2(0.0f, 0.5f), Vector2(0.0f, 0.5f), Vector2(124.0f, -28.0f), Vector2(520.0f, 40.0f));
   row->voterTemplate = &VoterIconTemplate();
   row->voteWindow = VoteWindow(at, Vector2(1.0f, 0.5f), Vector2(-175.0f, 0.0f), *row);
   return row;
@@ -162,8 +162,8 @@ UI::Game::SkipVotePanel* BuildSkipRow(Engine::Transform* parent) {
   Label(skipped, "Skipped:", 40, Color(0.8f, 0.82f, 0.9f, 1.0f));
   skip->resultLabel = skipped;
   skip->voteWindow = VoteWindow(at, Vector2(0.0f, 0.5f), Vector2(520.0f, 0.0f), *skip);
-  skip->voterParent = VoterStrip(at, Vector2(0.0f, 0.5f), Vector2(0.0f, 0.5f), Vector2(360.0f, 0.0f),
-                                 Vector2(600.0f, 48.0f));
+  skip->voterParent =
+      VoterStrip(at, Vector2(0.0f, 0.5f), Vector2(0.0f, 0.5f), Vector2(360.0f, 0.0f), Vector2(600.0f, 48.0f));
   skip->voterTemplate = &VoterIconTemplate();
   return skip;
 }
@@ -248,8 +248,8 @@ UI::Game::EjectionPanel* BuildEjection(GameObject& root) {
       ->set_color(Color(0.01f, 0.01f, 0.04f, 1.0f));
   auto* card = root.AddComponent<UI::Game::EjectionPanel>();
   card->avatar = Disc(Centred("Avatar", at, Vector2(0.5f), Vector2(0.0f, 90.0f), Vector2(240.0f)), Color::white);
-  card->text = Label(Centred("Text", at, Vector2(0.5f), Vector2(0.0f, -130.0f), Vector2(1000.0f, 100.0f)), "", 64,
-                     Color::white);
+  card->text =
+      Label(Centred("Text", at, Vector2(0.5f), Vector2(0.0f, -130.0f), Vector2(1000.0f, 100.0f)), "", 64, Color::white);
   return card;
 }
 

@@ -28,8 +28,7 @@ namespace GameWorld::Puzzles {
 
 class CooldownPuzzleCharacterAbility;
 
-class EmergencyPuzzleCharacterAbility : public PuzzleCharacterAbility,
-                                        public Vellumtide::TimeManagement::IUpdatable {
+class EmergencyPuzzleCharacterAbility : public PuzzleCharacterAbility, public Vellumtide::TimeManagement::IUpdatable {
  public:
   static constexpr float kCapSeconds = 0.5f;
 
@@ -38,9 +37,9 @@ class EmergencyPuzzleCharacterAbility : public PuzzleCharacterAbility,
 
   // Configured.
   Engine::Text* meetingsText = nullptr;
-  Engine::Camera* camera = nullptr;             // the minigame's camera, for presses
-  Engine::Collider* buttonCollider = nullptr;   // the button's face
-  Engine::Transform* capTransform = nullptr;    // the cap's hinge
+  Engine::Camera* camera = nullptr;            // the minigame's camera, for presses
+  Engine::Collider* buttonCollider = nullptr;  // the button's face
+  Engine::Transform* capTransform = nullptr;   // the cap's hinge
   Engine::Vector3 closedCapEuler{0.0f, 0.0f, 0.0f};
   Engine::Vector3 openCapEuler{100.0f, 0.0f, 0.0f};
   int puzzleLayer = kPuzzleMask;

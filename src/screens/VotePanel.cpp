@@ -214,7 +214,7 @@ void VotePanel::SetStatus(int phase, int seconds) {
   if (votingStatusText == nullptr) return;
   const std::string n = std::to_string(seconds);
   votingStatusText->set_text(phase == static_cast<int>(MeetingPhase::Discussion) ? "Voting starts in " + n + "s"
-                                                                                  : "Voting ends in " + n + "s");
+                                                                                 : "Voting ends in " + n + "s");
 }
 
 void VotePanel::FitOrientation() {

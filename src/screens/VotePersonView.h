@@ -110,8 +110,8 @@ class SkipVotePanel final : public VotePersonView {
  public:
   ~SkipVotePanel() override;
 
-  Engine::Button* button = nullptr;             // the skip button (the row's main button)
-  Engine::GameObject* resultLabel = nullptr;    // "Skipped", in the button's place after the result
+  Engine::Button* button = nullptr;           // the skip button (the row's main button)
+  Engine::GameObject* resultLabel = nullptr;  // "Skipped", in the button's place after the result
 
   bool SetCharacter(GameWorld::Characters::Character* character) override;
   void UpdateVotes(const Gameplay::VoteTable& votes) override;

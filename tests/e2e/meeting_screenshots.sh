@@ -1,5 +1,6 @@
 #!/bin/sh
-# Meeting screenshots in a real match: the emergency button (landscape and portrait), the vote
+# Meeting screenshots in a real match: the emergency button (landscape and portrait, and shut
+# during the cooldown), the vote
 # screen while voting and after the result (both orientations), the ejection card, a ghost's view
 # of the ship and a ghost's vote screen:
 #   tests/e2e/meeting_screenshots.sh BUILD_DIR OUT_DIR
@@ -16,7 +17,7 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   MATCH_SCREENSHOT_DIR="$out" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen "$test_binary"
 fi
-names="emergency-landscape emergency-portrait vote-voting-landscape vote-result-landscape ejection-landscape
+names="emergency-landscape emergency-portrait emergency-cooldown-landscape vote-voting-landscape vote-result-landscape ejection-landscape
   vote-voting-portrait vote-result-portrait ghost-landscape vote-ghost-landscape"
 for name in $names; do
   [ -s "$out/$name.png" ] || { echo "missing $out/$name.png (no GL context?)" >&2; exit 1; }

@@ -36,7 +36,8 @@ void ExpectConsistent(const MazeGrid& maze) {
 std::string Picture(const MazeGrid& maze) {
   std::string out;
   for (int r = 0; r < maze.Rows(); ++r)
-    for (int c = 0; c < maze.Columns(); ++c) out += static_cast<char>('0' + maze.Cell(r, c).down * 2 + maze.Cell(r, c).right);
+    for (int c = 0; c < maze.Columns(); ++c)
+      out += static_cast<char>('0' + maze.Cell(r, c).down * 2 + maze.Cell(r, c).right);
   return out;
 }
 
@@ -44,7 +45,7 @@ TEST(MazeGridTest, EveryCellIsReachableByExactlyOnePathForEverySizeAndStart) {
   struct Case {
     int rows, columns, startRow, startColumn;
   };
-  const std::vector<Case> cases = {{1, 1, 0, 0}, {1, 9, 0, 4}, {9, 1, 8, 0}, {2, 2, 1, 1},
+  const std::vector<Case> cases = {{1, 1, 0, 0}, {1, 9, 0, 4}, {9, 1, 8, 0},    {2, 2, 1, 1},
                                    {5, 7, 0, 0}, {7, 5, 3, 2}, {16, 16, 15, 0}, {32, 32, 10, 20}};
   for (const Case& c : cases) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
@@ -81,8 +82,8 @@ TEST(MazeGridTest, SizesAndStartCellsOutOfBoundsAreRefused) {
   struct Case {
     int rows, columns, startRow, startColumn;
   };
-  const std::vector<Case> cases = {{0, 5, 0, 0},  {5, 0, 0, 0},   {-1, 5, 0, 0}, {MazeGrid::kMaxSide + 1, 2, 0, 0},
-                                   {2, 33, 0, 0}, {5, 5, 5, 0},   {5, 5, 0, 5},  {5, 5, -1, 0},
+  const std::vector<Case> cases = {{0, 5, 0, 0},  {5, 0, 0, 0}, {-1, 5, 0, 0}, {MazeGrid::kMaxSide + 1, 2, 0, 0},
+                                   {2, 33, 0, 0}, {5, 5, 5, 0}, {5, 5, 0, 5},  {5, 5, -1, 0},
                                    {5, 5, 0, -1}};
   for (const Case& c : cases) {
     MazeGrid maze;
@@ -99,7 +100,7 @@ class MazeLayoutTest : public TestSupport::EngineTest {};
 
 TEST_F(MazeLayoutTest, OneTilePerCellAndOneWallPerClosedInnerSide) {
   static const Engine::Template<Engine::Transform> tile("MazeTile",
-                                                       [](Engine::GameObject& root) { return root.transform(); });
+                                                        [](Engine::GameObject& root) { return root.transform(); });
   static const Engine::Template<Engine::Transform> wall("MazeWall", [](Engine::GameObject& root) {
     root.set_name("Wall");
     return root.transform();

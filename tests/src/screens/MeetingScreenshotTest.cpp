@@ -1,8 +1,8 @@
 // Real GL frames of the meeting's screens in a real match (this process's game client among raw
 // service clients against a room server): the emergency button, the vote screen while voting
 // (a confirm window open) and after the result in both orientations, the ejection card, a ghost's
-// view of the ship and a ghost's vote screen. Opens an SDL window on the offscreen driver when no
-// X display is set (or runs under xvfb-run); skips when no window or GL context can be made.
+// view of the ship and a ghost's vote screen, and the button shut during the cooldown. Opens an SDL window on the
+// offscreen driver when no X display is set (or runs under xvfb-run); skips when no window or GL context can be made.
 // The frames are written as PNGs into $MATCH_SCREENSHOT_DIR (or the working directory).
 #include <gtest/gtest.h>
 
@@ -200,6 +200,15 @@ TEST_F(MeetingScreenshot, TheButtonTheVoteScreenTheEjectionAndAGhostsView) {
   Frames(5);
   Save("ejection-landscape");
   ASSERT_TRUE(StepUntil([] { return Lifetime::GetCached<UI::Game::EjectionPanel>() == nullptr; }, 300));
+  // The button during the cooldown that follows every meeting: the cap shut, the line in red.
+  station->Use(local);
+  auto* option = station->GetAbility<GameWorld::Puzzles::PuzzleAbility>()->TargetPuzzle();
+  ASSERT_NE(option->Puzzle(), nullptr);
+  Frames(20);
+  Save("emergency-cooldown-landscape");
+  EXPECT_FALSE(option->Puzzle()->GetAbility<GameWorld::Puzzles::EmergencyPuzzleCharacterAbility>()->CapOpen());
+  option->Puzzle()->GetAbility<GameWorld::Puzzles::CloseUIPuzzle>()->closeButton->Press();
+  Frames(2);
 
   // Portrait: a tie.
   Engine::Screen::SetResolution(720, 1280, false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/characters/Character.h"
@@ -210,17 +211,30 @@ TEST_F(VoteScreenTest, ALivingPlayerCannotPickADeadPlayersRow) {
 TEST_F(VoteScreenTest, AfterTheResultEveryRowShowsItsVotersAndTheOutcomeIsNamed) {
   struct Case {
     const char* name;
-    int local;                               // the game's own vote (index or kSkip)
-    std::vector<std::pair<int, int>> votes;  // raw voter, voted-for index or kSkip
-    bool timeout;                            // the rest are filled with skips at the time limit
+    int local;                                       // the game's own vote (index or kSkip)
+    std::vector<std::pair<int, int>> votes;          // raw voter, voted-for index or kSkip
+    bool timeout;                                    // the rest are filled with skips at the time limit
     std::vector<std::pair<int, std::size_t>> icons;  // row index (or kSkip), icons on it
     const char* outcome;
   };
   const std::vector<Case> cases = {
-      {"majority", 4, {{1, 4}, {2, 4}, {3, 2}, {4, kSkip}}, false, {{4, 3}, {2, 1}, {kSkip, 1}, {3, 0}},
+      {"majority",
+       4,
+       {{1, 4}, {2, 4}, {3, 2}, {4, kSkip}},
+       false,
+       {{4, 3}, {2, 1}, {kSkip, 1}, {3, 0}},
        "P4 was ejected."},
-      {"tie", 4, {{1, 4}, {2, 3}, {3, 3}, {4, kSkip}}, false, {{4, 2}, {3, 2}, {kSkip, 1}}, "No one was ejected. (Tie)"},
-      {"skips leading", kSkip, {{1, kSkip}, {2, kSkip}, {3, 4}, {4, 3}}, false, {{kSkip, 3}, {4, 1}, {3, 1}},
+      {"tie",
+       4,
+       {{1, 4}, {2, 3}, {3, 3}, {4, kSkip}},
+       false,
+       {{4, 2}, {3, 2}, {kSkip, 1}},
+       "No one was ejected. (Tie)"},
+      {"skips leading",
+       kSkip,
+       {{1, kSkip}, {2, kSkip}, {3, 4}, {4, 3}},
+       false,
+       {{kSkip, 3}, {4, 1}, {3, 1}},
        "No one was ejected. (Skipped)"},
       {"timeout", 3, {{1, 3}}, true, {{3, 2}, {kSkip, 3}, {4, 0}}, "No one was ejected. (Skipped)"},
   };
@@ -271,7 +285,9 @@ TEST_F(VoteScreenTest, TheScreenClosesASecondAfterTheResultThenTheEjectionShowsA
   ASSERT_TRUE(StepUntil([] { return Voting()->Phase() == MeetingPhase::Ended; }, 300));
   EXPECT_EQ(log->Count(Engine::LogType::Message, "Match ended: Crewmates"), 1);
   EXPECT_FALSE(win->IsShown()) << "the win screen showed over the vote";
-  // 0.9 s later (the clock steps 0.02 s) the screen is still up; by 1.1 s it has gone.
+  // 0.9 s later (the clock steps 0.02 s) the screen is still up; by 1.1 s it has gone, in real
+  // time: a paused game (time scale 0) does not hold the meeting open.
+  Engine::Time::set_timeScale(0.0f);
   Step(45);
   EXPECT_NE(Panel(), nullptr);
   EXPECT_EQ(Card(), nullptr);
@@ -282,6 +298,7 @@ TEST_F(VoteScreenTest, TheScreenClosesASecondAfterTheResultThenTheEjectionShowsA
   EXPECT_FALSE(win->IsShown()) << "the win screen showed over the ejection";
   // The card goes after its own time and the win shows.
   ASSERT_TRUE(StepUntil([] { return Card() == nullptr; }, 200));
+  Engine::Time::set_timeScale(1.0f);
   Step();
   EXPECT_TRUE(win->IsShown());
   EXPECT_EQ(win->winText->text(), "Crewmates");
