@@ -10,6 +10,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Models.h"
 #include "engine/render/Renderer.h"

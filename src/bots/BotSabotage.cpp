@@ -42,7 +42,8 @@ Target Split(std::string_view what) {
 
 bool Matches(const LaunchSabotageInteractableAbility& launch, const Target& target) {
   if (SabotageKindName(launch.Kind()) != target.kind) return false;
-  return launch.Kind() != SabotageKind::Doors || (launch.data != nullptr && launch.data->station.doorGroup == target.group);
+  return launch.Kind() != SabotageKind::Doors ||
+         (launch.data != nullptr && launch.data->station.doorGroup == target.group);
 }
 
 }  // namespace

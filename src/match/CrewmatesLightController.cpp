@@ -30,7 +30,8 @@ namespace {
 GameWorld::Vision::LightAbility* LightOf(CrewmateAbility* crewmate) {
   GameWorld::Characters::Character* body = crewmate != nullptr ? crewmate->Unit() : nullptr;
   if (body == nullptr) return nullptr;
-  if (const auto* death = body->GetAbility<GameWorld::Characters::DeathAbility>(); death != nullptr && !death->IsAlive())
+  if (const auto* death = body->GetAbility<GameWorld::Characters::DeathAbility>();
+      death != nullptr && !death->IsAlive())
     return nullptr;
   return body->GetAbility<GameWorld::Vision::LightAbility>();
 }

@@ -84,8 +84,8 @@ bool DecodeSabotageState(const std::vector<int>& payload, std::vector<SabotageSt
     if (f[0] < 0 || (f[1] != 0 && f[1] != 1) || f[2] < 0 || f[2] > 0xffff || f[3] < 0 || f[3] > kMaxMs || f[4] < 0 ||
         f[4] > kMaxMs)
       return false;
-    states.push_back(SabotageStationState{static_cast<unsigned>(f[0]), f[1] == 1, static_cast<unsigned>(f[2]), f[3],
-                                          f[4]});
+    states.push_back(
+        SabotageStationState{static_cast<unsigned>(f[0]), f[1] == 1, static_cast<unsigned>(f[2]), f[3], f[4]});
   }
   return true;
 }

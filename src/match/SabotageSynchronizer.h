@@ -27,11 +27,11 @@ class GameCycle;
 
 // One station's state as the state message carries it.
 struct SabotageStationState {
-  unsigned runs = 0;        // launches seen
-  bool running = false;     // between launch and end (doors: while held shut)
-  unsigned repaired = 0;    // bit i: the station's i-th repair done in this run
-  int timerMs = 0;          // critical countdown or door lock left
-  int cooldownMs = 0;       // relaunch cooldown left
+  unsigned runs = 0;      // launches seen
+  bool running = false;   // between launch and end (doors: while held shut)
+  unsigned repaired = 0;  // bit i: the station's i-th repair done in this run
+  int timerMs = 0;        // critical countdown or door lock left
+  int cooldownMs = 0;     // relaunch cooldown left
   bool operator==(const SabotageStationState&) const = default;
 };
 
@@ -43,7 +43,8 @@ bool DecodeSabotageState(const std::vector<int>& payload, std::vector<SabotageSt
 class SabotageSynchronizer final
     : public Vellumtide::UnitFramework::Ability<GameCycle>,
       public Vellumtide::UnitFramework::IPassiveAbility,
-      public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Interactable::LaunchSabotageInteractableAbility>,
+      public Vellumtide::LifetimeManagement::ILifetimePerceiver<
+          GameWorld::Interactable::LaunchSabotageInteractableAbility>,
       public Vellumtide::LifetimeManagement::ILifetimePerceiver<GameWorld::Interactable::SabotagePuzzleTag> {
  public:
   using Launch = GameWorld::Interactable::LaunchSabotageInteractableAbility;

@@ -73,7 +73,7 @@ void EmergencyPuzzleCharacterAbility::OnDeactivated() {
     }
     subscribed = false;
   }
-  if (capTransform != nullptr) Engine::Tweens::Kill(capTransform);
+  if (capTransform) Engine::Tweens::Kill(capTransform.get());
   PuzzleCharacterAbility::OnDeactivated();
 }
 
@@ -114,7 +114,7 @@ bool EmergencyPuzzleCharacterAbility::PressAt(const Engine::Vector2& screenPoint
                                 Engine::Physics::kInfinity, puzzleLayer))
     return false;
   // The shut cap stands in front of the button and takes the ray.
-  if (hit.collider != buttonCollider) return false;
+  if (hit.collider != buttonCollider.get()) return false;
   LaunchEmergency();
   return true;
 }
@@ -149,13 +149,13 @@ void EmergencyPuzzleCharacterAbility::AnimateCap() {
   }
   if (capOpen) return;
   capOpen = true;
-  if (capTransform != nullptr) Engine::Tweens::LocalRotate(capTransform, openCapEuler, kCapSeconds);
+  if (capTransform) Engine::Tweens::LocalRotate(capTransform.get(), openCapEuler, kCapSeconds);
 }
 
 void EmergencyPuzzleCharacterAbility::CloseCap() {
   capOpen = false;
-  if (capTransform == nullptr) return;
-  Engine::Tweens::Kill(capTransform);
+  if (!capTransform) return;
+  Engine::Tweens::Kill(capTransform.get());
   capTransform->set_localRotation(Engine::Quat::Euler(closedCapEuler.x, closedCapEuler.y, closedCapEuler.z));
 }
 

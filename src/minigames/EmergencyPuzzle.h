@@ -36,10 +36,10 @@ class EmergencyPuzzleCharacterAbility : public PuzzleCharacterAbility, public Ve
   using Engine::Object::GetInstanceID;
 
   // Configured.
-  Engine::Text* meetingsText = nullptr;
-  Engine::Camera* camera = nullptr;            // the minigame's camera, for presses
-  Engine::Collider* buttonCollider = nullptr;  // the button's face
-  Engine::Transform* capTransform = nullptr;   // the cap's hinge
+  Engine::Ref<Engine::Text> meetingsText;
+  Engine::Ref<Engine::Camera> camera;            // the minigame's camera, for presses
+  Engine::Ref<Engine::Collider> buttonCollider;  // the button's face
+  Engine::Ref<Engine::Transform> capTransform;   // the cap's hinge
   Engine::Vector3 closedCapEuler{0.0f, 0.0f, 0.0f};
   Engine::Vector3 openCapEuler{100.0f, 0.0f, 0.0f};
   int puzzleLayer = kPuzzleMask;

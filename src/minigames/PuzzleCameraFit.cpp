@@ -23,12 +23,12 @@ float PuzzleCameraFit::FieldOfViewFor(float width, float height, float distance,
 }
 
 void PuzzleCameraFit::Start() {
-  if (camera == nullptr) camera = GetComponent<Engine::Camera>();
+  if (!camera) camera = GetComponent<Engine::Camera>();
   Update();
 }
 
 void PuzzleCameraFit::Update() {
-  if (camera == nullptr) return;
+  if (!camera) return;
   const float aspect = camera->aspect();
   if (aspect == fittedAspect) return;
   fittedAspect = aspect;

@@ -3,6 +3,7 @@
 // until a panel of the given size, at the given distance, fits both across and up; it never
 // narrows below the configured view. Checked every frame; the view changes only with the shape.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 class Camera;
@@ -14,8 +15,8 @@ class PuzzleCameraFit final : public Engine::Behaviour {
  public:
   ~PuzzleCameraFit() override;
 
-  Engine::Camera* camera = nullptr;  // configured (on this object when left empty)
-  float width = 6.6f;                // the panel, metres
+  Engine::Ref<Engine::Camera> camera;  // configured (on this object when left empty)
+  float width = 6.6f;                  // the panel, metres
   float height = 4.4f;
   float distance = 7.5f;             // from the camera to the panel
   float minimumFieldOfView = 40.0f;  // degrees, vertical

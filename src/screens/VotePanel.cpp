@@ -65,8 +65,8 @@ const std::string& VotePanel::StatusText() const {
 }
 
 VotePersonView* VotePanel::RowOf(int actor) const {
-  for (VotePersonView* row : votePersonViews)
-    if (row != nullptr && row->OwnerID() == actor) return row;
+  for (const Engine::Ref<VotePersonView>& row : votePersonViews)
+    if (row && row->OwnerID() == actor) return row.get();
   return nullptr;
 }
 
@@ -108,8 +108,8 @@ void VotePanel::Dispose() {
   }
   subscribed = false;
   if (confirmButton != nullptr) confirmButton->onClick.Remove(this, &VotePanel::OnConfirm);
-  for (VotePersonView* row : votePersonViews)
-    if (row != nullptr) row->WindowOpened.Remove(this, &VotePanel::CloseOtherWindows);
+  for (const Engine::Ref<VotePersonView>& row : votePersonViews)
+    if (row) row->WindowOpened.Remove(this, &VotePanel::CloseOtherWindows);
   votePersonViews.clear();
   // Last: the win screen may show at once.
   if (WinPanel* win = Lifetime::GetCached<WinPanel>()) win->RemoveLocker(gameObject());
@@ -120,11 +120,11 @@ void VotePanel::BuildRows() {
   VotingAbility* ability = voting.get();
   DeathAbility* localDeath = LocalDeath();
   localDead = localDeath != nullptr && !localDeath->IsAlive();
-  if (skipVotePanel != nullptr) {
-    skipVotePanel->SetVoting(ability);
-    skipVotePanel->SetCharacter(nullptr);
-    skipVotePanel->WindowOpened.Add(this, &VotePanel::CloseOtherWindows);
-    votePersonViews.push_back(skipVotePanel);
+  if (SkipVotePanel* skip = skipVotePanel.get()) {
+    skip->SetVoting(ability);
+    skip->SetCharacter(nullptr);
+    skip->WindowOpened.Add(this, &VotePanel::CloseOtherWindows);
+    votePersonViews.emplace_back(skip);
   }
   std::vector<Character*> characters;
   for (Character* c : Lifetime::GetList<Character>())
@@ -137,7 +137,7 @@ void VotePanel::BuildRows() {
       Engine::Debug::LogError("More players than vote rows; the rest get none", this);
       break;
     }
-    VotePersonView* row = votePersonTemplate->Instantiate(rowsParent);
+    VotePersonView* row = votePersonTemplate->Instantiate(rowsParent.get());
     if (row == nullptr) continue;
     row->SetVoting(ability);
     if (!row->SetCharacter(c)) {
@@ -145,17 +145,19 @@ void VotePanel::BuildRows() {
       continue;
     }
     row->WindowOpened.Add(this, &VotePanel::CloseOtherWindows);
-    votePersonViews.push_back(row);
+    votePersonViews.emplace_back(row);
   }
   // A ghost watches: every row stays locked for the whole meeting.
   if (localDead)
-    for (VotePersonView* row : votePersonViews) row->AddInteractableLocker(localDeath);
+    for (const Engine::Ref<VotePersonView>& row : votePersonViews)
+      if (row) row->AddInteractableLocker(localDeath);
 }
 
 void VotePanel::LockRows(bool locked) {
   if (locked == rowsLockedByScreen) return;
   rowsLockedByScreen = locked;
-  for (VotePersonView* row : votePersonViews) {
+  for (const Engine::Ref<VotePersonView>& row : votePersonViews) {
+    if (!row) continue;
     if (locked) {
       row->AddInteractableLocker(this);
     } else {
@@ -165,13 +167,15 @@ void VotePanel::LockRows(bool locked) {
 }
 
 void VotePanel::CloseOtherWindows(VotePersonView* opened) {
-  for (VotePersonView* row : votePersonViews)
-    if (row != opened) row->CancelVote();
+  for (const Engine::Ref<VotePersonView>& row : votePersonViews)
+    if (row && row.get() != opened) row->CancelVote();
 }
 
 void VotePanel::OnVoteValuesChanged(VotingAbility* ability) {
   const Gameplay::VoteTable& votes = ability->Votes();
-  for (VotePersonView* row : votePersonViews) {
+  for (const Engine::Ref<VotePersonView>& ref : votePersonViews) {
+    VotePersonView* row = ref.get();
+    if (row == nullptr) continue;
     row->UpdateVotes(votes);
     // A player who left mid-meeting can no longer be voted for.
     if (row->OwnerID() != -1 && !row->IsDead() && Gameplay::Networking::Network::FindPlayer(row->OwnerID()) == nullptr)
@@ -184,7 +188,8 @@ void VotePanel::OnVoteEnded(VotingAbility* ability, int result) {
   rowsLockedByScreen = false;
   LockRows(true);
   const Gameplay::VoteTable& votes = ability->Votes();
-  for (VotePersonView* row : votePersonViews) {
+  for (const Engine::Ref<VotePersonView>& row : votePersonViews) {
+    if (!row) continue;
     row->UpdateVotes(votes);
     row->ShowVotes(votes);
   }

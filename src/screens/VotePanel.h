@@ -46,20 +46,20 @@ class VotePanel : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
 
   // Configured.
   const Engine::Template<VotePersonView>* votePersonTemplate = nullptr;
-  Engine::Transform* rowsParent = nullptr;
-  Engine::GridLayoutGroup* rowsGrid = nullptr;  // two columns in landscape, one in portrait
-  Engine::RectTransform* area = nullptr;        // measured for the orientation
-  SkipVotePanel* skipVotePanel = nullptr;
-  Engine::GameObject* confirmRoot = nullptr;  // the confirm button and the master's avatar
-  Engine::Button* confirmButton = nullptr;
-  Engine::Image* confirmAvatar = nullptr;
-  Engine::Text* votingStatusText = nullptr;
-  Engine::Text* titleText = nullptr;
-  Engine::GameObject* ghostNote = nullptr;  // shown to a dead local player
+  Engine::Ref<Engine::Transform> rowsParent;
+  Engine::Ref<Engine::GridLayoutGroup> rowsGrid;  // two columns in landscape, one in portrait
+  Engine::Ref<Engine::RectTransform> area;        // measured for the orientation
+  Engine::Ref<SkipVotePanel> skipVotePanel;
+  Engine::Ref<Engine::GameObject> confirmRoot;  // the confirm button and the master's avatar
+  Engine::Ref<Engine::Button> confirmButton;
+  Engine::Ref<Engine::Image> confirmAvatar;
+  Engine::Ref<Engine::Text> votingStatusText;
+  Engine::Ref<Engine::Text> titleText;
+  Engine::Ref<Engine::GameObject> ghostNote;  // shown to a dead local player
   const Engine::Template<EjectionPanel>* ejectionTemplate = nullptr;
 
   // Player rows after the skip row (votePersonViews[0] is the skip row).
-  const std::vector<VotePersonView*>& Rows() const { return votePersonViews; }
+  const std::vector<Engine::Ref<VotePersonView>>& Rows() const { return votePersonViews; }
   VotePersonView* RowOf(int actor) const;
   bool LocalIsDead() const { return localDead; }
   const std::string& StatusText() const;
@@ -84,7 +84,7 @@ class VotePanel : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
   void FitOrientation();
 
   Engine::Ref<Gameplay::VotingAbility> voting;
-  std::vector<VotePersonView*> votePersonViews;
+  std::vector<Engine::Ref<VotePersonView>> votePersonViews;
   bool localDead = false;
   bool rowsLockedByScreen = false;
   bool ended = false;
@@ -104,8 +104,8 @@ class EjectionPanel : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
   using Engine::Object::GetInstanceID;
 
   float seconds = 3.0f;  // configured, real seconds
-  Engine::Text* text = nullptr;
-  Engine::Image* avatar = nullptr;  // the ejected player's colour, hidden for nobody
+  Engine::Ref<Engine::Text> text;
+  Engine::Ref<Engine::Image> avatar;  // the ejected player's colour, hidden for nobody
 
   void Show(const std::string& line, int ejected);
   float Left() const { return left; }

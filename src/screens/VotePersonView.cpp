@@ -137,7 +137,7 @@ void VotePersonView::ShowVotes(const VoteTable& votes) {
     if (voterIcons.size() >= kMaxVoterIcons) break;
     Engine::Color colour;
     if (!LobbyColorOf(voter, colour)) continue;
-    Engine::Image* icon = voterTemplate->Instantiate(voterParent != nullptr ? voterParent : transform());
+    Engine::Image* icon = voterTemplate->Instantiate(voterParent ? voterParent.get() : transform());
     if (icon == nullptr) continue;
     icon->set_color(colour);
     icon->gameObject()->SetActive(true);

@@ -43,19 +43,19 @@ class VotePersonView : public Vellumtide::LifetimeManagement::LifetimeBehaviour 
   std::array<std::shared_ptr<Engine::Sprite>, 3> voteStateSprites{};
   std::array<Engine::Color, 3> voteStateColors{};
   std::array<std::string, 3> voteStateTexts{};
-  Engine::Image* voteStateImage = nullptr;  // optional: without it the state is not shown
-  Engine::Text* voteStateText = nullptr;    // optional
-  Engine::Image* avatarColor = nullptr;
-  Engine::Text* nickname = nullptr;
-  Engine::GameObject* deadMark = nullptr;  // shown on a dead player's row (optional)
-  Engine::GameObject* background = nullptr;
+  Engine::Ref<Engine::Image> voteStateImage;  // optional: without it the state is not shown
+  Engine::Ref<Engine::Text> voteStateText;    // optional
+  Engine::Ref<Engine::Image> avatarColor;
+  Engine::Ref<Engine::Text> nickname;
+  Engine::Ref<Engine::GameObject> deadMark;  // shown on a dead player's row (optional)
+  Engine::Ref<Engine::GameObject> background;
   // The icon made per voter, under `voterParent`.
   const Engine::Template<Engine::Image>* voterTemplate = nullptr;
-  Engine::Transform* voterParent = nullptr;
-  Engine::GameObject* voteWindow = nullptr;  // the confirm window, hidden until a tap
-  Engine::Button* mainButton = nullptr;
-  Engine::Button* confirmButton = nullptr;  // in the window
-  Engine::Button* cancelButton = nullptr;   // in the window
+  Engine::Ref<Engine::Transform> voterParent;
+  Engine::Ref<Engine::GameObject> voteWindow;  // the confirm window, hidden until a tap
+  Engine::Ref<Engine::Button> mainButton;
+  Engine::Ref<Engine::Button> confirmButton;  // in the window
+  Engine::Ref<Engine::Button> cancelButton;   // in the window
 
   // Raised when this row's window opens (the screen closes the others).
   Engine::Event<VotePersonView*> WindowOpened;
@@ -110,8 +110,8 @@ class SkipVotePanel final : public VotePersonView {
  public:
   ~SkipVotePanel() override;
 
-  Engine::Button* button = nullptr;           // the skip button (the row's main button)
-  Engine::GameObject* resultLabel = nullptr;  // "Skipped", in the button's place after the result
+  Engine::Ref<Engine::Button> button;           // the skip button (the row's main button)
+  Engine::Ref<Engine::GameObject> resultLabel;  // "Skipped", in the button's place after the result
 
   bool SetCharacter(GameWorld::Characters::Character* character) override;
   void UpdateVotes(const Gameplay::VoteTable& votes) override;

@@ -31,7 +31,8 @@ StationMapData* FindStationData(const std::string& id) {
 void AddSabotageParts(StationMapData& data, Engine::GameObject& station) {
   if (data.station.kind != StationKind::Sabotage) return;
   const SabotageKind kind = data.station.sabotage;
-  auto* launch = Engine::GameObject::Create("Launch", station.transform())->AddComponent<LaunchSabotageInteractableAbility>();
+  auto* launch =
+      Engine::GameObject::Create("Launch", station.transform())->AddComponent<LaunchSabotageInteractableAbility>();
   launch->data = &data;
   launch->cooldown.reset(AddCooldown(station, "Relaunch", data.station.cooldown));
   // The repairable kinds share one relaunch cooldown; door stations each keep their own.
@@ -46,8 +47,8 @@ void AddSabotageParts(StationMapData& data, Engine::GameObject& station) {
       break;
     case SabotageKind::Critical: {
       Engine::GameObject::Create("Repairs", station.transform())->AddComponent<PuzzlesSabotageInteractableAbility>();
-      auto* win =
-          Engine::GameObject::Create("Critical", station.transform())->AddComponent<ImpostorSabotageWinInteractableAbility>();
+      auto* win = Engine::GameObject::Create("Critical", station.transform())
+                      ->AddComponent<ImpostorSabotageWinInteractableAbility>();
       win->launch.reset(launch);
       win->cooldown.reset(AddCooldown(station, "Countdown", data.station.countdown));
       break;
@@ -90,7 +91,8 @@ int BindSabotageStations() {
     if (launch == nullptr) continue;
     for (const std::string& id : data->station.disables)
       if (StationMapData* other = FindStationData(id))
-        if (auto* o = other->gameObject()->GetComponent<InteractableObject>()) launch->interactablesToDisable.emplace_back(o);
+        if (auto* o = other->gameObject()->GetComponent<InteractableObject>())
+          launch->interactablesToDisable.emplace_back(o);
     if (auto* repairs = usable->GetAbility<PuzzlesSabotageInteractableAbility>()) {
       repairs->launchAbility.reset(launch);
       for (const std::string& id : data->station.repairs)

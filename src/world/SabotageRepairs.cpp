@@ -93,7 +93,8 @@ void SabotagePuzzleTag::Initialize() {
 }
 
 void SabotagePuzzleTag::Dispose() {
-  if (Puzzles::PuzzleOption* option = targetPuzzle.get()) option->Complited.Remove(this, &SabotagePuzzleTag::OnCompleted);
+  if (Puzzles::PuzzleOption* option = targetPuzzle.get())
+    option->Complited.Remove(this, &SabotagePuzzleTag::OnCompleted);
   LifetimeBehaviour::Dispose();
 }
 
@@ -132,7 +133,8 @@ void SabotagePuzzleTag::DisablePuzzle() {
 
 void SabotagePuzzleTag::OnCompleted(bool isDone) {
   if (!isDone) return;
-  if (Puzzles::PuzzleOption* option = targetPuzzle.get()) option->Complited.Remove(this, &SabotagePuzzleTag::OnCompleted);
+  if (Puzzles::PuzzleOption* option = targetPuzzle.get())
+    option->Complited.Remove(this, &SabotagePuzzleTag::OnCompleted);
   launched = false;
   Sleep();
   Completed.Invoke(this);

@@ -12,8 +12,8 @@
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
-#include "src/world/SabotageRepairs.h"
 #include "src/world/MapObjects.h"
+#include "src/world/SabotageRepairs.h"
 
 namespace GameWorld::Interactable {
 
@@ -150,7 +150,8 @@ void ImpostorSabotageWinInteractableAbility::Dispose() {
       l->Launched.Remove(this, &ImpostorSabotageWinInteractableAbility::OnLaunched);
       l->Discarded.Remove(this, &ImpostorSabotageWinInteractableAbility::OnDiscarded);
     }
-    if (auto* c = cooldown.get()) c->CooldownEnded.Remove(this, &ImpostorSabotageWinInteractableAbility::OnCountdownEnded);
+    if (auto* c = cooldown.get())
+      c->CooldownEnded.Remove(this, &ImpostorSabotageWinInteractableAbility::OnCountdownEnded);
     bound = false;
   }
   InteractableAbility::Dispose();

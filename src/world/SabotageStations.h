@@ -23,7 +23,8 @@ class StationMapData;
 class DoorMapData;
 
 // The cooldown of interactables: a station's relaunch time, a critical countdown, a lock time.
-class CooldownInteractableAbility final : public Puzzles::CooldownAbility<CooldownInteractableAbility, InteractableObject> {
+class CooldownInteractableAbility final
+    : public Puzzles::CooldownAbility<CooldownInteractableAbility, InteractableObject> {
  public:
   ~CooldownInteractableAbility() override;
 };

@@ -32,8 +32,13 @@ class SabotageE2ETest : public ClientProcessTest {
     const std::string file = (dir / "sabotage.bot").string();
     std::ofstream(file) << script;
     const std::vector<std::string> common{"--fast", "--fixed-dt", "0.0333", "--bot-script", file, "--map", map};
-    std::vector<std::string> master{"--create", "--start-at", std::to_string(kPlayers), "--room-param",
-                                    "CommonTasksCountParameter=0", "--room-param", "PlayerSpeedParameter=3"};
+    std::vector<std::string> master{"--create",
+                                    "--start-at",
+                                    std::to_string(kPlayers),
+                                    "--room-param",
+                                    "CommonTasksCountParameter=0",
+                                    "--room-param",
+                                    "PlayerSpeedParameter=3"};
     master.insert(master.end(), common.begin(), common.end());
     logs.push_back(Launch("P0", master));
     std::string code;

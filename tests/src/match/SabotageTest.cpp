@@ -100,7 +100,8 @@ class SabotageTest : public RolesFixture {
   // Short times, so the cases run in a few hundred frames.
   static void Shorten(LaunchSabotageInteractableAbility& station, float relaunch, float timer) {
     station.cooldown->defaultCooldown = relaunch;
-    if (auto* win = station.GetAbility<ImpostorSabotageWinInteractableAbility>()) win->cooldown->defaultCooldown = timer;
+    if (auto* win = station.GetAbility<ImpostorSabotageWinInteractableAbility>())
+      win->cooldown->defaultCooldown = timer;
     if (auto* lock = station.GetAbility<LockDoorsOnInteract>()) lock->cooldown->defaultCooldown = timer;
   }
   void SendFrom(Service::Client& c, const char* method, int index) {

@@ -168,7 +168,8 @@ TEST_F(VoteScreenTest, AGhostWatchesEveryRowLockedAndADeadPlayersRowIsMarked) {
   VotePanel* panel = Panel();
   EXPECT_TRUE(panel->LocalIsDead());
   EXPECT_TRUE(panel->ghostNote->activeSelf());
-  for (VotePersonView* row : panel->Rows()) {
+  for (const Engine::Ref<VotePersonView>& ref : panel->Rows()) {
+    VotePersonView* row = ref.get();
     EXPECT_FALSE(row->IsInteractable()) << row->OwnerID();
     EXPECT_FALSE(row->mainButton->interactable()) << row->OwnerID();
     Tap(row);
@@ -259,7 +260,8 @@ TEST_F(VoteScreenTest, AfterTheResultEveryRowShowsItsVotersAndTheOutcomeIsNamed)
     EXPECT_EQ(panel->StatusText(), c.outcome);
     for (auto [row, icons] : c.icons) EXPECT_EQ(Row(row)->VoterIconCount(), icons) << "row " << row;
     // Every voter's row carries its mark; the rows are locked for good.
-    for (VotePersonView* row : panel->Rows()) {
+    for (const Engine::Ref<VotePersonView>& ref : panel->Rows()) {
+      VotePersonView* row = ref.get();
       EXPECT_FALSE(row->IsInteractable()) << row->OwnerID();
       if (row->OwnerID() == kSkip) continue;
       EXPECT_NE(row->ShownState(), 0) << row->OwnerID();
