@@ -126,7 +126,6 @@ UI::Game::VotePersonView* BuildRow(GameObject& root) {
   button->set_targetGraphic(face);
   auto* row = root.AddComponent<UI::Game::VotePersonView>();
   row->mainButton = button;
-  row->background = &root;
   Engine::Transform* at = root.transform();
 
   row->avatarColor =

@@ -21,7 +21,7 @@
 #include "src/match/VoteCount.h"
 #include "src/match/VotingAbility.h"
 #include "src/networking/Network.h"
-#include "src/screens/MeetingColors.h"
+#include "src/screens/MeetingPlayers.h"
 #include "src/screens/VotePersonView.h"
 #include "src/screens/WinPanel.h"
 

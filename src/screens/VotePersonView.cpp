@@ -12,7 +12,7 @@
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/match/VotingAbility.h"
 #include "src/networking/Network.h"
-#include "src/screens/MeetingColors.h"
+#include "src/screens/MeetingPlayers.h"
 
 namespace UI::Game {
 

@@ -48,7 +48,6 @@ class VotePersonView : public Vellumtide::LifetimeManagement::LifetimeBehaviour 
   Engine::Ref<Engine::Image> avatarColor;
   Engine::Ref<Engine::Text> nickname;
   Engine::Ref<Engine::GameObject> deadMark;  // shown on a dead player's row (optional)
-  Engine::Ref<Engine::GameObject> background;
   // The icon made per voter, under `voterParent`.
   const Engine::Template<Engine::Image>* voterTemplate = nullptr;
   Engine::Ref<Engine::Transform> voterParent;

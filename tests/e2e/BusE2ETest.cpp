@@ -24,17 +24,17 @@ class BusE2ETest : public ClientProcessTest {
 
 TEST_F(BusE2ETest, ALateClientReceivesTheCachedRecordsAndEveryoneHearsEveryone) {
   const std::string first = Launch("First", {"--bus-self-test"});
-  ASSERT_TRUE(WaitFor([&] { return Count(ReadAll(first), "Bus self-test received int -20") == 1; },
-                      std::chrono::seconds(40)))
+  ASSERT_TRUE(
+      WaitFor([&] { return Count(ReadAll(first), "Bus self-test received int -20") == 1; }, std::chrono::seconds(40)))
       << ReadAll(first);
   EXPECT_EQ(Count(ReadAll(first), "Bus self-test received byte 16"), 1) << "the sender hears itself";
 
   const std::string late = Launch("Late", {"--bus-self-test"});
-  ASSERT_TRUE(WaitFor([&] { return Count(ReadAll(late), "Bus self-test received int -20") == 2; },
-                      std::chrono::seconds(40)))
+  ASSERT_TRUE(
+      WaitFor([&] { return Count(ReadAll(late), "Bus self-test received int -20") == 2; }, std::chrono::seconds(40)))
       << ReadAll(late);
-  ASSERT_TRUE(WaitFor([&] { return Count(ReadAll(first), "Bus self-test received int -20") == 2; },
-                      std::chrono::seconds(10)))
+  ASSERT_TRUE(
+      WaitFor([&] { return Count(ReadAll(first), "Bus self-test received int -20") == 2; }, std::chrono::seconds(10)))
       << ReadAll(first);
   for (const std::string& log : {first, late}) {
     const std::string text = ReadAll(log);

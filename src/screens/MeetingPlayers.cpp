@@ -1,4 +1,4 @@
-#include "src/screens/MeetingColors.h"
+#include "src/screens/MeetingPlayers.h"
 
 #include "src/match/GameLobby.h"
 #include "src/match/LobbyCustomizeAbility.h"
