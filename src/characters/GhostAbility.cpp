@@ -34,7 +34,7 @@ void GhostAbility::OnActivated() {
   auto* light = body->GetAbility<Vision::LightAbility>();
   if (light == nullptr) return;
   light->SetRadius(ghostRadius);
-  if (Vision::FieldOfView3D* view = light->stencilLight) {
+  if (Vision::FieldOfView3D* view = light->stencilLight.get()) {
     Engine::Transform* t = view->transform();
     t->set_localPosition(t->localPosition() + Engine::Vector3(0.0f, 3.0f, 0.0f));
     view->ON = false;

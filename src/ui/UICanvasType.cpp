@@ -11,7 +11,7 @@ UIStateController* UICanvasType::GetInstance() const {
   auto& list = Vellumtide::LifetimeManagement::Lifetime::GetList<UIStateController>();
   for (int i = 0; i < list.Count(); ++i) {
     UIStateController* c = list[i];
-    if (c != nullptr && c->canvasType == this) return c;
+    if (c != nullptr && c->canvasType.get() == this) return c;
   }
   return nullptr;
 }

@@ -78,7 +78,7 @@ class UIStateController final : public Vellumtide::LifetimeManagement::LifetimeB
   void OnUpdate() override;
 
   // Configuration (set before the object is first enabled).
-  UICanvasType* canvasType = nullptr;
+  Engine::Ref<UICanvasType> canvasType;
   std::vector<std::unique_ptr<State>> states;  // the first is the start state
   bool autoLaunchFirstState = false;
   bool isGlobal = false;

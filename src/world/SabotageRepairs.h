@@ -25,7 +25,7 @@ class SabotagePuzzleTag : public Vellumtide::LifetimeManagement::LifetimeBehavio
   ~SabotagePuzzleTag() override;
 
   Engine::Event<SabotagePuzzleTag*> Completed;
-  const StationMapData* data = nullptr;  // configured
+  Engine::Ref<const StationMapData> data;  // configured
 
   Puzzles::PuzzleAbility* Puzzle() const { return puzzle.get(); }
   Puzzles::PuzzleOption* TargetPuzzle() const { return targetPuzzle.get(); }

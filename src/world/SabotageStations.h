@@ -37,7 +37,7 @@ class LaunchSabotageInteractableAbility : public InteractableAbility {
   Engine::Event<LaunchSabotageInteractableAbility*> Discarded;
 
   // Configured when the station is built.
-  const StationMapData* data = nullptr;
+  Engine::Ref<const StationMapData> data;
   std::vector<Engine::Ref<InteractableObject>> interactablesToDisable;
   Engine::Ref<CooldownInteractableAbility> cooldown;
   bool isGlobal = false;

@@ -2,6 +2,7 @@
 // Makes the stations of a built ship usable: each station object becomes an InteractableObject
 // with the role markers its kind calls for, a press animation, and (until the station behaviours
 // of the later issues attach) a log line for each use.
+#include "engine/core/Ref.h"
 #include <functional>
 
 #include "src/characters/InteractableObject.h"
@@ -24,7 +25,7 @@ bool ImpostorsUse(StationKind kind);
 class StationUseLogAbility : public InteractableAbility {
  public:
   ~StationUseLogAbility() override;
-  const StationMapData* data = nullptr;
+  Engine::Ref<const StationMapData> data;
 
  protected:
   void OnActivated() override;

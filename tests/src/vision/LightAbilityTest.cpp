@@ -23,7 +23,7 @@ class LightAbilityTest : public VisionTest {
     light = character->AddAbility(GameWorld::Vision::LightAbilityTemplate());
     ASSERT_NE(light, nullptr);
     Step();
-    fov = light->stencilLight;
+    fov = light->stencilLight.get();
     ASSERT_NE(fov, nullptr);
     ASSERT_NE(light->stencilShadow, nullptr);
     blocker = Engine::GameObject::Create("Camera monitor");
