@@ -16,7 +16,7 @@ class LightAbility : public GameWorld::Characters::CharacterAbility {
  public:
   ~LightAbility() override;
 
-  Engine::Ref<FieldOfView3D> stencilLight;          // configured
+  Engine::Ref<FieldOfView3D> stencilLight;        // configured
   Engine::Ref<Engine::GameObject> stencilShadow;  // configured: the darkness shown with it
 
   float Radius() const { return _radius; }

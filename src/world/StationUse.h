@@ -2,8 +2,8 @@
 // Makes the stations of a built ship usable: each station object becomes an InteractableObject
 // with the role markers its kind calls for, a press animation, and (until the station behaviours
 // of the later issues attach) a log line for each use.
-#include "engine/core/Ref.h"
 #include <functional>
+#include "engine/core/Ref.h"
 
 #include "src/characters/InteractableObject.h"
 #include "src/world/ShipMap.h"
