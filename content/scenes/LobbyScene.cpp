@@ -21,6 +21,7 @@
 #include "src/world/ShipBuilder.h"
 #include "src/world/ShipLocation.h"
 #include "src/world/StationUse.h"
+#include "src/world/Vents.h"
 
 namespace Content {
 namespace {
@@ -98,15 +99,21 @@ void BuildGameScene() {
   SetSceneLighting();
   const GameWorld::Interactable::ShipMap* chosen = GameWorld::Interactable::ChosenShipMap();
   GameWorld::Interactable::BuildShip(chosen != nullptr ? *chosen : BuiltInShipMap());
-  GameWorld::Interactable::MakeStationsUsable(&GameWorld::Interactable::AddSabotageParts);
+  GameWorld::Interactable::MakeStationsUsable(
+      [](GameWorld::Interactable::StationMapData& data, Engine::GameObject& station) {
+        GameWorld::Interactable::AddSabotageParts(data, station);
+        GameWorld::Interactable::AddVentParts(data, station);
+      });
   AttachTaskStations();
   GameWorld::Interactable::BindSabotageStations();
+  GameWorld::Interactable::LinkVents();
   BuildMatchInterface();
 }
 
 void BuildMatchInterface() {
   if (Gameplay::GameCycle* cycle = BuildGameCycle()) ConfigureMeetingScreens(*cycle);
   const GameHud hud = CreateGameHud();
+  hud.unit->AddAbility<GameWorld::Interactable::VentSelectorAbility>();
   CreateTasksProgressBar(hud.root->transform());
   EnsureWinPanel();
   GameWorld::Characters::CreateInteractSounds();

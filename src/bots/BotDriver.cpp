@@ -227,6 +227,25 @@ bool BotDriver::StartCommand() {
     case BotCommandKind::Repair:
       remaining_ = kSabotageWaitSeconds;
       return true;
+    case BotCommandKind::Vent: {
+      std::string line;
+      const BotStep step = VentTo(current_.text, line);
+      Finish(line, step != BotStep::Done);
+      return true;
+    }
+    case BotCommandKind::See: {
+      const ShipLocation* ship = Lifetime::GetCached<ShipLocation>();
+      const auto place = ship != nullptr && ship->Map() != nullptr
+                             ? GameWorld::Interactable::ResolvePlace(*ship->Map(), ship->Graph(), current_.text)
+                             : std::nullopt;
+      if (!place) {
+        Finish("Bot cannot find " + current_.text, true);
+        return true;
+      }
+      goal_ = place->point;
+      remaining_ = kSabotageWaitSeconds;
+      return true;
+    }
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));
       Engine::Application::Quit(current_.code);
@@ -360,6 +379,15 @@ void BotDriver::OnUpdate() {
       case BotCommandKind::Repair:
         StepRepair(dt);
         return;
+      case BotCommandKind::See: {
+        const int actor = SomeoneNear(goal_.x, goal_.y, kSeeRadius);
+        if (actor >= 0) {
+          Finish("Bot sees " + std::to_string(actor) + " at " + current_.text);
+        } else if ((remaining_ -= dt) <= 0.0f) {
+          Finish("Bot does not see anyone at " + current_.text, true);
+        }
+        return;
+      }
       case BotCommandKind::Solve:
         switch (solver_.Step(dt)) {
           case WiringSolver::State::Solved:

@@ -90,6 +90,8 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   static constexpr float kTasksWaitSeconds = 20.0f;
   // How long sabotage waits for the roles and repair for a sabotage to run.
   static constexpr float kSabotageWaitSeconds = 60.0f;
+  // How near another player must stand to a place for see.
+  static constexpr float kSeeRadius = 1.5f;
   WiringSolver solver_;
   int readyFrames_ = 0;
   static constexpr int kTaskRounds = 3;

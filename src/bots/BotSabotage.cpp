@@ -1,7 +1,9 @@
 #include "src/bots/BotSabotage.h"
 
 #include <algorithm>
+
 #include <vector>
+#include "engine/core/Transform.h"
 
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
@@ -12,6 +14,7 @@
 #include "src/world/MapObjects.h"
 #include "src/world/SabotageRepairs.h"
 #include "src/world/SabotageStations.h"
+#include "src/world/Vents.h"
 
 namespace Gameplay::Bots {
 
@@ -106,6 +109,37 @@ std::string PickRepairStation(bool& impostor) {
   const auto at = std::find(crew.begin(), crew.end(), body->OwnerActorNumber());
   const std::size_t rank = at != crew.end() ? static_cast<std::size_t>(at - crew.begin()) : 0;
   return open[rank % open.size()];
+}
+
+BotStep VentTo(std::string_view target, std::string& line) {
+  using GameWorld::Interactable::VentAbility;
+  using GameWorld::Interactable::VentSelectorAbility;
+  VentSelectorAbility* selector = VentSelectorAbility::Instance();
+  if (!VentAbility::Inside() || selector == nullptr || selector->CurrentVent() == nullptr) {
+    line = "Bot is not in a vent";
+    return BotStep::Failed;
+  }
+  const auto& vents = selector->Vents();
+  for (std::size_t i = 0; i < vents.size(); ++i) {
+    if (!vents[i] || vents[i]->data == nullptr || vents[i]->data->station.id != target) continue;
+    selector->ChangeVent(i);
+    line = "Bot vented to " + std::string(target);
+    return BotStep::Done;
+  }
+  line = "Bot cannot vent to " + std::string(target);
+  return BotStep::Failed;
+}
+
+int SomeoneNear(float x, float z, float radius) {
+  Character* self = LocalBody();
+  for (Character* c : Lifetime::GetList<Character>().ToList()) {
+    if (c == nullptr || c == self || c->View() == nullptr) continue;
+    const Engine::Vector3 p = c->transform()->position();
+    const float dx = p.x - x;
+    const float dz = p.z - z;
+    if (dx * dx + dz * dz <= radius * radius) return c->OwnerActorNumber();
+  }
+  return -1;
 }
 
 }  // namespace Gameplay::Bots

@@ -82,6 +82,12 @@ bool ParseLine(std::string_view line, BotCommand& command, std::string& why) {
   } else if (verb == "repair") {
     if (!rest.empty()) return Refuse(why, "repair takes nothing");
     command = {BotCommandKind::Repair};
+  } else if (verb == "vent") {
+    if (!Name(rest) || rest.find(' ') != std::string_view::npos) return Refuse(why, "vent needs a vent's station id");
+    command = {BotCommandKind::Vent, std::string(rest)};
+  } else if (verb == "see") {
+    if (!Name(rest)) return Refuse(why, "see needs a place of 1 to 64 characters");
+    command = {BotCommandKind::See, std::string(rest)};
   } else if (verb == "say") {
     if (rest.empty() || rest.size() > 256) return Refuse(why, "say needs 1 to 256 characters");
     command = {BotCommandKind::Say, std::string(rest)};

@@ -11,6 +11,8 @@
 //                     critical, or doors GROUP
 //   repair            wait for a running sabotage, then goto one of its open repair stations,
 //                     use it and solve it (crewmates share the stations out by actor order)
+//   vent VENT         inside a vent: move to the linked vent VENT (a station id), as its arrow does
+//   see PLACE         wait until another player stands within 1.5 m of a place
 //   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
 //   screenshot FILE   write the next rendered frame to a PNG file (nothing when headless)
 //   quit [CODE]       end the client with the exit code (0 by default)
@@ -22,7 +24,7 @@
 
 namespace Gameplay::Bots {
 
-enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks, Sabotage, Repair };
+enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks, Sabotage, Repair, Vent, See };
 
 struct BotCommand {
   BotCommandKind kind = BotCommandKind::Wait;

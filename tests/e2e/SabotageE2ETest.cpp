@@ -117,4 +117,36 @@ TEST_F(SabotageE2ETest, TwoCrewmatesRepairTheCriticalSabotageInTimeAndTheMatchGo
   std::printf("[ measure  ] the crew repaired the critical sabotage %.1f s after its launch\n", repaired);
 }
 
+TEST_F(SabotageE2ETest, AnImpostorVentsBetweenTwoLinkedVentsAndTheOthersSeeItReappear) {
+  // Everyone walks to the admin vent; only the impostor gets in, moves to the navigation vent and
+  // climbs out there; the crewmates watch the navigation vent.
+  StartMatch("wait 1\ngoto vent-admin\nuse\nwait 1\nvent vent-navigation\nwait 2\nuse\nsay out\nsee vent-navigation\n",
+             ShipWithCountdown(45));
+  std::string impostor;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string log = ReadAll(logs[0]);
+        std::smatch m;
+        if (!std::regex_search(log, m, std::regex("Impostors: ([0-9]+)"))) return false;
+        impostor = m[1];
+        return true;
+      },
+      std::chrono::seconds(60)))
+      << Report();
+  ASSERT_TRUE(WaitFor([&] { return Count("Vent out at vent-navigation") == 1; }, std::chrono::seconds(120)))
+      << Report();
+  const std::string seen = "Bot sees " + impostor + " at vent-navigation";
+  ASSERT_TRUE(WaitFor([&] { return Count(seen) == kPlayers - 1; }, std::chrono::seconds(60))) << Report();
+  for (const std::string& path : logs) {
+    const std::string log = ReadAll(path);
+    if (log.find("Role: Impostor") == std::string::npos) {
+      EXPECT_EQ(log.find("Vent in at"), std::string::npos) << "crewmates cannot enter: " << path;
+      continue;
+    }
+    EXPECT_NE(log.find("Vent in at vent-admin"), std::string::npos);
+    EXPECT_NE(log.find("Bot vented to vent-navigation"), std::string::npos);
+    EXPECT_NE(log.find("Vent moved to vent-navigation"), std::string::npos);
+  }
+}
+
 }  // namespace

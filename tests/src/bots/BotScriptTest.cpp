@@ -43,9 +43,15 @@ TEST(BotScript, ReadsEveryCommand) {
 TEST(BotScript, ReadsTheSabotageCommands) {
   BotScript script;
   std::string error;
-  ASSERT_TRUE(ParseBotScript("sabotage critical\nsabotage doors mess-hall\nrepair\nsabotage lights", script, error))
+  ASSERT_TRUE(ParseBotScript(
+      "sabotage critical\nsabotage doors mess-hall\nrepair\nsabotage lights\nvent vent-admin\nsee Engine Room", script,
+      error))
       << error;
-  ASSERT_EQ(script.commands.size(), 4u);
+  ASSERT_EQ(script.commands.size(), 6u);
+  EXPECT_EQ(script.commands[4].kind, BotCommandKind::Vent);
+  EXPECT_EQ(script.commands[4].text, "vent-admin");
+  EXPECT_EQ(script.commands[5].kind, BotCommandKind::See);
+  EXPECT_EQ(script.commands[5].text, "Engine Room");
   EXPECT_EQ(script.commands[0].kind, BotCommandKind::Sabotage);
   EXPECT_EQ(script.commands[0].text, "critical");
   EXPECT_EQ(script.commands[1].text, "doors mess-hall");
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"\n\npress", "line 3: press needs a button"},
                       BadScript{"sabotage", "sabotage needs lights"}, BadScript{"sabotage oxygen", "sabotage needs"},
                       BadScript{"sabotage doors", "sabotage needs"}, BadScript{"sabotage lights now", "sabotage needs"},
-                      BadScript{"repair reactor", "repair takes nothing"},
+                      BadScript{"repair reactor", "repair takes nothing"}, BadScript{"vent", "vent needs"},
+                      BadScript{"vent a b", "vent needs"}, BadScript{"see", "see needs a place"},
                       BadScript{"goto 0123456789012345678901234567890123456789012345678901234567890123456789",
                                 "goto needs a place of 1 to 64"}));
 
