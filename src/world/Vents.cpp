@@ -155,7 +155,8 @@ void VentSelectorAbility::OnActivated() {
   for (VentAbility* a : all)
     for (VentAbility* b : all)
       if (a != nullptr && b != nullptr)
-        maxDistance = std::max(maxDistance, Distance(Flat(a->transform()->position()), Flat(b->transform()->position())));
+        maxDistance =
+            std::max(maxDistance, Distance(Flat(a->transform()->position()), Flat(b->transform()->position())));
 }
 
 void VentSelectorAbility::DestroyArrows() {

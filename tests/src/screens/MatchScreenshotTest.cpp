@@ -36,6 +36,7 @@
 #include "src/bots/WiringSolver.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
+#include "src/characters/CrewmateAbility.h"
 #include "src/characters/ImposterAbility.h"
 #include "src/characters/InteractAbility.h"
 #include "src/characters/InteractableObject.h"
@@ -47,6 +48,7 @@
 #include "src/hud/InputButtonAbility.h"
 #include "src/hud/TodoListUIAbility.h"
 #include "src/hud/UICharacter.h"
+#include "src/match/CrewmatesLightController.h"
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
 #include "src/minigames/PuzzleAbility.h"
@@ -57,6 +59,7 @@
 #include "src/screens/WinPanel.h"
 #include "src/vision/LightAbility.h"
 #include "src/world/MapObjects.h"
+#include "src/world/SabotageStations.h"
 #include "support/EngineTest.h"
 #include "support/TestWindow.h"
 
@@ -308,6 +311,32 @@ TEST_F(MatchScreenshot, TheTaskListAndTheWiringHalfSolvedOverTheGame) {
     }
   EXPECT_GT(green, 200) << "two lamps are green";
   Engine::InputSystem::Shutdown();
+}
+
+// The lights sabotage from a crewmate's view: the lit circle shrinks to the blackout radius.
+TEST_F(MatchScreenshot, TheLightsOutFromACrewmatesView) {
+  Engine::Screen::SetResolution(1280, 720, false);
+  Character* local = SpawnLocal(Vector3(0.0f));
+  local->AddAbility<GameWorld::Characters::CrewmateAbility>();
+  Frames(30);
+  const auto meanLight = [&] {
+    double sum = 0.0;
+    for (const Color32& c : pixels) sum += c.r + c.g + c.b;
+    return sum / static_cast<double>(pixels.size());
+  };
+  const double lit = meanLight();
+  GameWorld::Interactable::LaunchSabotageInteractableAbility* lights = nullptr;
+  for (auto* launch :
+       Vellumtide::LifetimeManagement::Lifetime::GetList<GameWorld::Interactable::LaunchSabotageInteractableAbility>()
+           .ToList())
+    if (launch != nullptr && launch->Kind() == GameWorld::Interactable::SabotageKind::Lights) lights = launch;
+  ASSERT_NE(lights, nullptr) << "the ship's lights station has its launch";
+  ASSERT_TRUE(lights->Launch());
+  Frames(30);
+  EXPECT_FLOAT_EQ(local->GetAbility<GameWorld::Vision::LightAbility>()->Radius(),
+                  Gameplay::CrewmatesLightController::DarkRadius());
+  Save("lights-out-landscape");
+  EXPECT_LT(meanLight(), lit * 0.7) << "most of what was lit is dark";
 }
 
 }  // namespace
