@@ -24,7 +24,7 @@ class VentAbility : public InteractableAbility {
  public:
   ~VentAbility() override;
 
-  const StationMapData* data = nullptr;                 // configured
+  Engine::Ref<const StationMapData> data;               // configured
   std::vector<Engine::Ref<VentAbility>> connectedVent;  // configured: linked vents, in arrow order
   // True on the vent the character entered at, until they leave.
   bool isUsing = false;
