@@ -1,13 +1,14 @@
 // The server's work per relayed call (decode, check, stamp the sender, re-frame) and the client's
-// decode into values, each against copying the same packet, which is all a bare relay does.
+// decode of a call, each against the same work written directly with msgpack-cxx in the same run:
+// unpack every field with msgpack::unpack, check the arguments are an array, pack the stamped
+// header into a reused buffer and append the untouched tail. Goal: within 1.2x of the direct form.
 #include <benchmark/benchmark.h>
+#include <msgpack.hpp>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "bench/BenchVerdict.h"
 #include "service/protocol/Message.h"
 
 namespace {
@@ -21,13 +22,62 @@ MessageWriter& TypicalCall() {
   return w;
 }
 
-void BareCopy(benchmark::State& state) {
+// Reads the next value of a message of concatenated values, as a relay without our codec would.
+bool UnpackNext(msgpack::zone& zone, const char* data, std::size_t size, std::size_t& off, msgpack::object& out) {
+  try {
+    out = msgpack::unpack(zone, data, size, off);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void DirectRelay(benchmark::State& state) {
   const MessageWriter& in = TypicalCall();
-  std::vector<char> out(256);
+  msgpack::zone zone;
+  msgpack::sbuffer out(256);
+  msgpack::packer<msgpack::sbuffer> packer(out);
   for (auto _ : state) {
-    std::memcpy(out.data(), in.Data(), in.Size());
+    zone.clear();
+    std::size_t off = 0;
+    msgpack::object op, target, actor, view, method, args;
+    bool ok = UnpackNext(zone, in.Data(), in.Size(), off, op) && UnpackNext(zone, in.Data(), in.Size(), off, target) &&
+              UnpackNext(zone, in.Data(), in.Size(), off, actor);
+    const std::size_t tail = off;
+    ok = ok && UnpackNext(zone, in.Data(), in.Size(), off, view) &&
+         UnpackNext(zone, in.Data(), in.Size(), off, method) && UnpackNext(zone, in.Data(), in.Size(), off, args);
+    if (!ok || op.type != msgpack::type::POSITIVE_INTEGER || target.type != msgpack::type::POSITIVE_INTEGER ||
+        method.type != msgpack::type::STR || method.via.str.size > 64 || args.type != msgpack::type::ARRAY)
+      state.SkipWithError("decode failed");
+    out.clear();
+    packer.pack_uint8(static_cast<std::uint8_t>(Op::RpcCall));
+    packer.pack_int64(2);
+    out.write(in.Data() + tail, in.Size() - tail);
     benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
+  }
+}
+
+MessageWriter& TypicalDelivery() {
+  static MessageWriter w;
+  w.Begin(Op::RpcCall).Int(2).Int(999).String("ReceiveChatMessage");
+  w.Val(Value(ValueArray{3, "where is everyone?", false}));
+  return w;
+}
+
+void DirectClientDecode(benchmark::State& state) {
+  const MessageWriter& in = TypicalDelivery();
+  msgpack::zone zone;
+  for (auto _ : state) {
+    zone.clear();
+    std::size_t off = 0;
+    msgpack::object op, sender, view, method, args;
+    const bool ok =
+        UnpackNext(zone, in.Data(), in.Size(), off, op) && UnpackNext(zone, in.Data(), in.Size(), off, sender) &&
+        UnpackNext(zone, in.Data(), in.Size(), off, view) && UnpackNext(zone, in.Data(), in.Size(), off, method) &&
+        UnpackNext(zone, in.Data(), in.Size(), off, args);
+    if (!ok || method.type != msgpack::type::STR || args.type != msgpack::type::ARRAY)
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(args);
   }
 }
 
@@ -55,9 +105,7 @@ void ServerRelay(benchmark::State& state) {
 }
 
 void ClientDecode(benchmark::State& state) {
-  MessageWriter in;
-  in.Begin(Op::RpcCall).Int(2).Int(999).String("ReceiveChatMessage");
-  in.Val(Value(ValueArray{3, "where is everyone?", false}));
+  const MessageWriter& in = TypicalDelivery();
   MessageReader reader;
   for (auto _ : state) {
     reader.Reset(in.Data(), in.Size());
@@ -74,30 +122,16 @@ void ClientDecode(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ns;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("relay/bare_copy", BareCopy);
+  benchmark::RegisterBenchmark("relay/direct_msgpack_relay", DirectRelay);
   benchmark::RegisterBenchmark("relay/server_decode_stamp", ServerRelay);
+  benchmark::RegisterBenchmark("relay/direct_msgpack_client_decode", DirectClientDecode);
   benchmark::RegisterBenchmark("relay/client_decode_values", ClientDecode);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double base = reporter.ns["relay/bare_copy"];
-  if (base > 0) {
-    std::printf("server work per relayed call: %.1f ns, %.1fx a bare copy of the packet\n",
-                reporter.ns["relay/server_decode_stamp"], reporter.ns["relay/server_decode_stamp"] / base);
-    std::printf("client decode of a call into values: %.1f ns\n", reporter.ns["relay/client_decode_values"]);
-    std::printf("typical call message: %zu bytes\n", TypicalCall().Size());
-  }
-  return 0;
+  std::printf("typical call message: %zu bytes\n", TypicalCall().Size());
+  BenchVerdict::Goals goals;
+  goals.Ratio("relay/server_decode_stamp", "relay/direct_msgpack_relay", 1.2);
+  goals.Ratio("relay/client_decode_values", "relay/direct_msgpack_client_decode", 1.2);
+  return BenchVerdict::Run(argc, argv, goals);
 }

@@ -149,12 +149,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto bullet = reporter.ns.find("BM_BulletRayTest");
   const auto ours = reporter.ns.find("BM_Raycast");
+  bool ok = false;
   if (bullet != reporter.ns.end() && ours != reporter.ns.end() && bullet->second > 0.0) {
     const double ratio = ours->second / bullet->second;
-    std::printf("Raycast %.0f ns vs Bullet rayTest %.0f ns: ratio %.2f (target <= 0.40) %s\n", ours->second,
-                bullet->second, ratio, ratio <= 0.4 ? "OK" : "OVER");
+    ok = ratio <= 0.4;
+    std::printf("Raycast %.0f ns vs Bullet rayTest %.0f ns: ratio %.2f, goal <= 0.40 -> %s\n", ours->second,
+                bullet->second, ratio, ok ? "PASS" : "MISS");
+  } else {
+    std::printf("Raycast or the bare ray test not measured, goal <= 0.40 -> MISS\n");
   }
+  std::printf("verdict: %s\n", ok ? "PASS" : "MISS");
   Runtime::Shutdown();
   benchmark::Shutdown();
-  return 0;
+  return ok ? 0 : 1;
 }

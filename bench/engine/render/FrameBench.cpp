@@ -1,14 +1,17 @@
 // Frame submission cost. Runs on the null device (pure CPU: culling, sorting, submission)
 // and, when a GL context can be opened (offscreen driver or a display), on GL.
-// Baselines in the same run: an empty frame, and the same draw calls sent straight to the
-// device without the pipeline (the "raw loop").
+// Baseline in the same run: the same frame written directly (the "direct loop"): the frustum of
+// the camera, every renderer's mesh bounds moved to the world and culled, the visible draw calls
+// sorted by material and mesh into a reused list and sent to the device in one pass. The empty
+// frame is printed for scale. Goal: the pipeline's frame within 1.5x the direct loop.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
+#include <vector>
+
+#include "bench/BenchVerdict.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +21,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Characters.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Models.h"
 #include "engine/render/RenderDevice.h"
@@ -27,9 +31,6 @@
 using namespace Engine;
 
 namespace {
-
-std::map<std::string, double> g_nsPerFrame;
-std::map<std::string, int> g_drawCalls;
 
 void BuildScene(bool populated) {
   GameObject* camGo = GameObject::Create("Camera");
@@ -59,53 +60,52 @@ void BuildScene(bool populated) {
   }
 }
 
-void RunFrames(benchmark::State& state, const std::string& key, bool populated) {
+void RunFrames(benchmark::State& state, bool populated) {
   BuildScene(populated);
   for (int i = 0; i < 5; ++i) Graphics::RenderFrame(false);  // warm-up: uploads, atlases
-  double total = 0.0;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    Graphics::RenderFrame(false);
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    ++frames;
-  }
+  for (auto _ : state) Graphics::RenderFrame(false);
   state.counters["drawCalls"] = Graphics::lastFrameStats().drawCalls;
-  g_nsPerFrame[key] = total / static_cast<double>(frames);
-  g_drawCalls[key] = Graphics::lastFrameStats().drawCalls;
 }
 
-// The same draw calls as the populated frame, straight to the device (no culling, sorting or
-// per-renderer work): what the pipeline adds on top of the backend.
-void RunRaw(benchmark::State& state, const std::string& key) {
+// The populated frame done directly: what the pipeline adds on top of culling, sorting and
+// submitting the same renderers by hand.
+void RunDirect(benchmark::State& state) {
   BuildScene(true);
   for (int i = 0; i < 5; ++i) Graphics::RenderFrame(false);
   RenderDevice& device = *ActiveDevice();
   Camera* cam = Camera::allCameras()[0];
-  std::vector<DrawCall> calls;
+  struct Item {
+    DrawCall call;
+    Bounds local;
+  };
+  std::vector<Item> items;
   for (Renderer* r : Renderer::all()) {
     Mesh* m = r->MeshForCamera(*cam);
     if (m == nullptr) continue;
     for (int s = 0; s < m->subMeshCount(); ++s)
-      calls.push_back(DrawCall{m, s, r->sharedMaterials()[0].get(), r->DrawMatrix(), nullptr, 0, -1});
+      items.push_back(
+          Item{DrawCall{m, s, r->sharedMaterials()[0].get(), r->DrawMatrix(), nullptr, 0, -1}, m->bounds()});
   }
+  std::vector<const DrawCall*> visible;
+  visible.reserve(items.size());
   PassDesc pass;
   pass.viewport = Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
   pass.clearColor = pass.clearDepth = true;
-  pass.viewProjection = cam->viewProjectionMatrix();
-  double total = 0.0;
-  std::int64_t frames = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    pass.viewProjection = cam->viewProjectionMatrix();
+    const Frustum frustum = Frustum::FromMatrix(pass.viewProjection);
+    visible.clear();
+    for (const Item& item : items)
+      if (frustum.Intersects(TransformBounds(item.local, item.call.model))) visible.push_back(&item.call);
+    std::sort(visible.begin(), visible.end(), [](const DrawCall* a, const DrawCall* b) {
+      return a->material != b->material ? a->material < b->material : a->mesh < b->mesh;
+    });
     device.BeginFrame(Screen::width(), Screen::height());
     device.BeginPass(pass);
-    for (const DrawCall& c : calls) device.Draw(c);
+    for (const DrawCall* c : visible) device.Draw(*c);
     device.EndFrame();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    ++frames;
   }
-  state.counters["drawCalls"] = static_cast<double>(calls.size());
-  g_nsPerFrame[key] = total / static_cast<double>(frames);
+  state.counters["drawCalls"] = static_cast<double>(visible.size());
 }
 
 struct Engine_ {
@@ -138,41 +138,25 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
-  const std::string backend = GL ? "gl" : "null";
-  if (Kind == 0) RunFrames(state, backend + "/empty", false);
-  if (Kind == 1) RunFrames(state, backend + "/300 boxes + 15 characters", true);
-  if (Kind == 2) RunRaw(state, backend + "/raw loop");
+  if (Kind == 0) RunFrames(state, false);
+  if (Kind == 1) RunFrames(state, true);
+  if (Kind == 2) RunDirect(state);
 }
 
 BENCHMARK(BM_Frame<false, 0>)->Name("null/empty frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<false, 1>)->Name("null/300 boxes + 15 characters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<false, 2>)->Name("null/raw device loop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<false, 2>)->Name("null/direct loop")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<true, 0>)->Name("gl/empty frame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<true, 1>)->Name("gl/300 boxes + 15 characters")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<true, 2>)->Name("gl/raw device loop")->Unit(benchmark::kMicrosecond);
-
-void PrintRatios(const std::string& backend) {
-  const auto empty = g_nsPerFrame.find(backend + "/empty");
-  const auto full = g_nsPerFrame.find(backend + "/300 boxes + 15 characters");
-  const auto raw = g_nsPerFrame.find(backend + "/raw loop");
-  if (empty == g_nsPerFrame.end() || full == g_nsPerFrame.end()) return;
-  std::printf("%-5s frame of 300 boxes + 15 characters: %.1f us, %d draw calls; %.1fx an empty frame (%.1f us)",
-              backend.c_str(), full->second / 1000.0, g_drawCalls[full->first], full->second / empty->second,
-              empty->second / 1000.0);
-  if (raw != g_nsPerFrame.end())
-    std::printf(", %.2fx the raw device loop (%.1f us)", full->second / raw->second, raw->second / 1000.0);
-  std::printf("\n");
-}
+BENCHMARK(BM_Frame<true, 2>)->Name("gl/direct loop")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // GL without a display: the offscreen driver renders through Mesa with no X server.
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintRatios("null");
-  PrintRatios("gl");
-  return 0;
+  BenchVerdict::Goals goals;
+  goals.Ratio("null/300 boxes + 15 characters", "null/direct loop", 1.5);
+  goals.Ratio("gl/300 boxes + 15 characters", "gl/direct loop", 1.5, /*optional=*/true);
+  return BenchVerdict::Run(argc, argv, goals);
 }

@@ -1,11 +1,14 @@
 // Cost of the UI's per-frame pass (canvas sizing, full layout rebuild, element list, hit test and
-// pointer routing) for a menu screen, headless. Baseline in the same run: an engine frame with no
-// UI. The ratio says how many empty frames one UI frame costs.
+// pointer routing) for a menu screen, headless. Baseline in the same run: the same work written
+// directly over flat arrays for the same rectangles (an engine frame with no UI, every rectangle
+// re-anchored to its parent, the layout groups' children stacked, the topmost raycast target under
+// the pointer found and a press routed to it). Goal: the UI frame within 3x the direct pass.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
+#include <vector>
+
+#include "bench/BenchVerdict.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -14,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DefaultControls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PointerInput.h"
@@ -67,41 +71,110 @@ void RunFrames(benchmark::State& state, int rows) {
   Runtime::Shutdown();
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
-  RunFrames(state, -1);
+// One rectangle of the built menu, flattened: parents come before their children.
+struct FlatRect {
+  int parent = -1;
+  Vector2 anchorMin, anchorMax, pivot, position, size;
+  bool stackedChild = false;  // placed by its parent's vertical layout group
+  float preferredHeight = 0.0f;
+  float spacing = 0.0f;  // of the group this rectangle owns, if any
+  bool target = false;   // a graphic that takes raycasts
+  Rect rect;
+  float stackCursor = 0.0f;
+};
+
+void Flatten(Transform* t, int parent, std::vector<FlatRect>& out) {
+  RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
+  int self = parent;
+  if (rt != nullptr) {
+    FlatRect f;
+    f.parent = parent;
+    f.anchorMin = rt->anchorMin();
+    f.anchorMax = rt->anchorMax();
+    f.pivot = rt->pivot();
+    f.position = rt->anchoredPosition();
+    f.size = rt->sizeDelta();
+    Transform* up = t->parent();
+    f.stackedChild = up != nullptr && up->gameObject()->GetComponent<VerticalLayoutGroup>() != nullptr;
+    if (auto* element = t->gameObject()->GetComponent<LayoutElement>())
+      f.preferredHeight = element->preferredHeightValue;
+    if (f.preferredHeight <= 0.0f) f.preferredHeight = f.size.y;
+    if (auto* group = t->gameObject()->GetComponent<VerticalLayoutGroup>()) f.spacing = group->spacing;
+    f.target = t->gameObject()->GetComponent<Graphic>() != nullptr;
+    out.push_back(f);
+    self = static_cast<int>(out.size()) - 1;
+  }
+  for (int i = 0; i < t->childCount(); ++i) Flatten(t->GetChild(i), self, out);
 }
+
+// The direct form of the UI's frame over the same rectangles.
+int DirectPass(std::vector<FlatRect>& rects, const Vector2& pointer, bool pressed, int& clicks) {
+  for (FlatRect& f : rects) {
+    f.stackCursor = 0.0f;
+    const Rect parent = f.parent >= 0 ? rects[static_cast<std::size_t>(f.parent)].rect : Rect(0, 0, 1080, 1920);
+    if (f.stackedChild) {
+      FlatRect& group = rects[static_cast<std::size_t>(f.parent)];
+      f.rect = Rect(parent.x, parent.yMax() - group.stackCursor - f.preferredHeight, parent.width, f.preferredHeight);
+      group.stackCursor += f.preferredHeight + group.spacing;
+      continue;
+    }
+    const float minX = parent.x + parent.width * f.anchorMin.x, maxX = parent.x + parent.width * f.anchorMax.x;
+    const float minY = parent.y + parent.height * f.anchorMin.y, maxY = parent.y + parent.height * f.anchorMax.y;
+    const float w = maxX - minX + f.size.x, h = maxY - minY + f.size.y;
+    const float cx = minX + (maxX - minX) * f.pivot.x + f.position.x,
+                cy = minY + (maxY - minY) * f.pivot.y + f.position.y;
+    f.rect = Rect(cx - w * f.pivot.x, cy - h * f.pivot.y, w, h);
+  }
+  int hit = -1;
+  for (int i = static_cast<int>(rects.size()) - 1; i >= 0; --i) {
+    const FlatRect& f = rects[static_cast<std::size_t>(i)];
+    if (f.target && f.rect.Contains(pointer)) {
+      hit = i;
+      break;
+    }
+  }
+  if (pressed && hit >= 0) ++clicks;
+  return hit;
+}
+
+void RunDirect(benchmark::State& state, int rows) {
+  Start();
+  BuildMenu(rows);
+  for (int i = 0; i < 30; ++i) Runtime::Tick();  // the UI's own rectangles settle
+  std::vector<FlatRect> rects;
+  std::vector<Canvas*> canvases = Canvas::roots();
+  for (Canvas* canvas : canvases) Flatten(canvas->transform(), -1, rects);
+  // The direct pass replaces the UI from here on.
+  for (Canvas* canvas : canvases) canvas->gameObject()->SetActive(false);
+  for (int i = 0; i < 30; ++i) Runtime::Tick();
+  state.counters["rects"] = static_cast<double>(rects.size());
+  int frame = 0, clicks = 0;
+  for (auto _ : state) {
+    Runtime::Tick();
+    const int hit =
+        DirectPass(rects, Vector2(300.0f + static_cast<float>(frame % 400), 900.0f), frame % 20 == 10, clicks);
+    benchmark::DoNotOptimize(hit);
+    ++frame;
+  }
+  benchmark::DoNotOptimize(clicks);
+  Runtime::Shutdown();
+}
+
 void BM_MenuFrame(benchmark::State& state) {
   RunFrames(state, static_cast<int>(state.range(0)));
 }
+void BM_DirectMenuPass(benchmark::State& state) {
+  RunDirect(state, static_cast<int>(state.range(0)));
+}
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectMenuPass)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuFrame)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
-
-// Collects each run's time per iteration so the ratios print at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double empty = times_["BM_EmptyFrame"];
-    if (empty <= 0.0) return;
-    for (const auto& [name, t] : times_)
-      if (name != "BM_EmptyFrame") std::printf("ratio %s / BM_EmptyFrame = %.1f\n", name.c_str(), t / empty);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  BenchVerdict::Goals goals;
+  for (const char* rows : {"20", "100"})
+    goals.Ratio(std::string("BM_MenuFrame/") + rows, std::string("BM_DirectMenuPass/") + rows, 3.0);
+  return BenchVerdict::Run(argc, argv, goals);
 }

@@ -24,10 +24,15 @@ class AllocationScope {
   std::uint64_t start_;
 };
 
-// Declares that case `name` is compared with case `baseline` in the final report.
-void CompareWith(const std::string& name, const std::string& baseline);
+// Goal: case `name` costs at most `maxRatio` times case `baseline` of the same run.
+void CompareWith(const std::string& name, const std::string& baseline, double maxRatio);
+// No goal: the ratio of `name` to `baseline` is printed for scale (they do different work).
+void ScaleWith(const std::string& name, const std::string& baseline);
+// Goal: case `name` allocates nothing in its timed loop (needs an AllocationScope).
+void NoAllocations(const std::string& name);
 
-// Runs every benchmark, then prints "ratio <case> / <baseline> = x" and the allocation counts.
+// Runs every benchmark, then prints each goal's ratio or count, the goal and its verdict; returns
+// 1 when a goal is missed.
 int RunAndReport(int argc, char** argv);
 
 }  // namespace FrameworkBench

@@ -103,9 +103,11 @@ int main(int argc, char** argv) {
   Spawn<BenchItem>(kObjects - 200);
   Spawn<BenchLeaf>(100);
   Spawn<BenchOther>(100);
-  FrameworkBench::CompareWith("BM_GetCached", "BM_BaselineVectorFront");
-  FrameworkBench::CompareWith("BM_GetCachedThroughSublists", "BM_BaselineVectorFront");
-  FrameworkBench::CompareWith("BM_EnumerateLiveList", "BM_BaselineVectorWalk");
+  FrameworkBench::CompareWith("BM_GetCached", "BM_BaselineVectorFront", 1.5);
+  FrameworkBench::CompareWith("BM_GetCachedThroughSublists", "BM_BaselineVectorFront", 1.5);
+  FrameworkBench::CompareWith("BM_EnumerateLiveList", "BM_BaselineVectorWalk", 1.5);
+  for (const char* name : {"BM_GetCached", "BM_GetCachedThroughSublists", "BM_EnumerateLiveList"})
+    FrameworkBench::NoAllocations(name);
   const int rc = FrameworkBench::RunAndReport(argc, argv);
   Engine::Runtime::Shutdown();
   return rc;

@@ -60,8 +60,11 @@ int main(int argc, char** argv) {
     UpdatableExtensions::EnableUpdates(c);
     g_plain.push_back(c);
   }
-  FrameworkBench::CompareWith("BM_Dispatch1000Updatables", "BM_BaselineVirtualLoop");
-  FrameworkBench::CompareWith("BM_EngineFrame1000Updatables", "BM_BaselineVirtualLoop");
+  FrameworkBench::CompareWith("BM_Dispatch1000Updatables", "BM_BaselineVirtualLoop", 1.5);
+  // A whole frame runs the engine's other phases too: its ratio is for scale.
+  FrameworkBench::ScaleWith("BM_EngineFrame1000Updatables", "BM_BaselineVirtualLoop");
+  FrameworkBench::NoAllocations("BM_Dispatch1000Updatables");
+  FrameworkBench::NoAllocations("BM_EngineFrame1000Updatables");
   const int rc = FrameworkBench::RunAndReport(argc, argv);
   Engine::Runtime::Shutdown();
   return rc;

@@ -1,8 +1,10 @@
 // Unit lookups and the passive frame. GetAbility after warm-up should cost one map access: it is
-// compared with a plain std::unordered_map<std::type_index, void*> lookup holding as many types.
-// One frame of PassiveAct over 1,000 active abilities is compared with a virtual call loop over
-// the same abilities and must allocate nothing.
-#include <typeindex>
+// compared with the fastest plain map doing the same lookup, a std::unordered_map keyed by the
+// type_info's address (hashing a pointer costs nothing; a type_index key would hash the type's
+// name on every lookup and make the baseline slower than the cache it judges). Goal: within
+// 1.25x of it, allocation-free. One frame of PassiveAct over 1,000 active abilities is compared
+// with a virtual call loop over the same abilities: within 1.5x, allocation-free.
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -76,19 +78,24 @@ struct Engine_ {
   ~Engine_() { Engine::Runtime::Shutdown(); }
 };
 
-void BM_BaselineUnorderedMapLookup(benchmark::State& state) {
-  std::unordered_map<std::type_index, void*> map;
+// The key is read through a pointer the optimiser cannot see through, as the cache's static key
+// is, so the lookup is not folded away.
+void BM_BaselinePointerKeyedMap(benchmark::State& state) {
+  std::unordered_map<const std::type_info*, void*> map;
   [&]<int... I>(std::integer_sequence<int, I...>) {
-    (map.emplace(std::type_index(typeid(BenchAbility<I>)), &map), ...);
+    (map.emplace(&typeid(BenchAbility<I>), &map), ...);
   }
   (std::make_integer_sequence<int, kTypes>{});
+  const std::type_info* key = &typeid(BenchAbility<5>);
   FrameworkBench::AllocationScope allocations(state);
   for (auto _ : state) {
-    void* found = map.find(std::type_index(typeid(BenchAbility<5>)))->second;
-    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(key);
+    auto found = map.find(key);
+    void* value = found != map.end() ? found->second : nullptr;
+    benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(BM_BaselineUnorderedMapLookup);
+BENCHMARK(BM_BaselinePointerKeyedMap);
 
 template <class A>
 void GetAbilityCase(benchmark::State& state) {
@@ -152,9 +159,11 @@ BENCHMARK(BM_PassiveFrame);
 }  // namespace
 
 int main(int argc, char** argv) {
-  FrameworkBench::CompareWith("BM_GetAbility", "BM_BaselineUnorderedMapLookup");
-  FrameworkBench::CompareWith("BM_GetAbilityByInterface", "BM_BaselineUnorderedMapLookup");
-  FrameworkBench::CompareWith("BM_GetAbilityMissing", "BM_BaselineUnorderedMapLookup");
-  FrameworkBench::CompareWith("BM_PassiveFrame", "BM_BaselineVirtualLoop");
+  for (const char* lookup : {"BM_GetAbility", "BM_GetAbilityByInterface", "BM_GetAbilityMissing"}) {
+    FrameworkBench::CompareWith(lookup, "BM_BaselinePointerKeyedMap", 1.25);
+    FrameworkBench::NoAllocations(lookup);
+  }
+  FrameworkBench::CompareWith("BM_PassiveFrame", "BM_BaselineVirtualLoop", 1.5);
+  FrameworkBench::NoAllocations("BM_PassiveFrame");
   return FrameworkBench::RunAndReport(argc, argv);
 }
