@@ -2,11 +2,16 @@
 // decode of a call, each against the same work written directly with msgpack-cxx in the same run:
 // unpack every field with msgpack::unpack, check the arguments are an array, pack the stamped
 // header into a reused buffer and append the untouched tail. Goal: within 1.2x of the direct form.
+// The call codec on its own: encoding a call (from arguments already held as values, and built
+// from plain arguments through values as game code does) against packing the same data with
+// msgpack-cxx's packer into a reused buffer. Goal: within 1.2x.
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "bench/BenchVerdict.h"
 #include "service/protocol/Message.h"
@@ -104,6 +109,72 @@ void ServerRelay(benchmark::State& state) {
   }
 }
 
+constexpr std::string_view kMethod = "ReceiveChatMessage";
+
+void RawPack(msgpack::sbuffer& out, msgpack::packer<msgpack::sbuffer>& packer, std::string_view text) {
+  out.clear();
+  packer.pack_uint8(static_cast<std::uint8_t>(Op::Rpc));
+  packer.pack_int64(4);
+  packer.pack_int64(0);
+  packer.pack_int64(999);
+  packer.pack_str(static_cast<std::uint32_t>(kMethod.size()));
+  packer.pack_str_body(kMethod.data(), static_cast<std::uint32_t>(kMethod.size()));
+  packer.pack_array(3);
+  packer.pack_int64(3);
+  packer.pack_str(static_cast<std::uint32_t>(text.size()));
+  packer.pack_str_body(text.data(), static_cast<std::uint32_t>(text.size()));
+  packer.pack_false();
+}
+
+void CodecPack(MessageWriter& writer, const ValueArray& args) {
+  writer.Begin(Op::Rpc).Int(4).Int(0).Int(999).String(kMethod);
+  writer.ArrayHeader(static_cast<std::uint32_t>(args.size()));
+  for (const Value& v : args) writer.Val(v);
+}
+
+constexpr std::string_view kText = "where is everyone?";
+
+void RawEncode(benchmark::State& state) {
+  msgpack::sbuffer out(256);
+  msgpack::packer<msgpack::sbuffer> packer(out);
+  std::string_view text = kText;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(text);  // the text is the caller's, not a constant to fold
+    RawPack(out, packer, text);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// Both sides must write the same bytes, or the ratio compares different work.
+bool SameEncoding() {
+  msgpack::sbuffer out(256);
+  msgpack::packer<msgpack::sbuffer> packer(out);
+  RawPack(out, packer, kText);
+  MessageWriter writer;
+  CodecPack(writer, ValueArray{3, std::string(kText), false});
+  return out.size() == writer.Size() && std::memcmp(out.data(), writer.Data(), out.size()) == 0;
+}
+
+// The client's own encoding of a call (the arguments already values, as Client::Rpc receives them).
+void CodecEncode(benchmark::State& state) {
+  MessageWriter writer;
+  const ValueArray args{3, std::string(kText), false};
+  for (auto _ : state) {
+    CodecPack(writer, args);
+    benchmark::DoNotOptimize(writer.Data());
+  }
+}
+
+// The same, with the arguments turned into values on each call, as a game's typed call does.
+void CodecEncodeThroughValues(benchmark::State& state) {
+  MessageWriter writer;
+  const std::string text(kText);
+  for (auto _ : state) {
+    CodecPack(writer, ValueArray{3, text, false});
+    benchmark::DoNotOptimize(writer.Data());
+  }
+}
+
 void ClientDecode(benchmark::State& state) {
   const MessageWriter& in = TypicalDelivery();
   MessageReader reader;
@@ -129,9 +200,18 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("relay/server_decode_stamp", ServerRelay);
   benchmark::RegisterBenchmark("relay/direct_msgpack_client_decode", DirectClientDecode);
   benchmark::RegisterBenchmark("relay/client_decode_values", ClientDecode);
+  benchmark::RegisterBenchmark("codec/raw_msgpack_encode", RawEncode);
+  benchmark::RegisterBenchmark("codec/encode_call", CodecEncode);
+  benchmark::RegisterBenchmark("codec/encode_call_through_values", CodecEncodeThroughValues);
   std::printf("typical call message: %zu bytes\n", TypicalCall().Size());
+  if (!SameEncoding()) {
+    std::printf("codec: the raw packer and the call encoder write different bytes\nverdict: MISS\n");
+    return 1;
+  }
   BenchVerdict::Goals goals;
   goals.Ratio("relay/server_decode_stamp", "relay/direct_msgpack_relay", 1.2);
   goals.Ratio("relay/client_decode_values", "relay/direct_msgpack_client_decode", 1.2);
+  goals.Ratio("codec/encode_call", "codec/raw_msgpack_encode", 1.2);
+  goals.Ratio("codec/encode_call_through_values", "codec/raw_msgpack_encode", 1.2);
   return BenchVerdict::Run(argc, argv, goals);
 }
