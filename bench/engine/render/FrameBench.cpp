@@ -72,6 +72,7 @@ void RunFrames(benchmark::State& state, bool populated) {
 void RunDirect(benchmark::State& state) {
   BuildScene(true);
   for (int i = 0; i < 5; ++i) Graphics::RenderFrame(false);
+  const int pipelineDraws = Graphics::lastFrameStats().drawCalls;
   RenderDevice& device = *ActiveDevice();
   Camera* cam = Camera::allCameras()[0];
   struct Item {
@@ -106,6 +107,9 @@ void RunDirect(benchmark::State& state) {
     device.EndFrame();
   }
   state.counters["drawCalls"] = static_cast<double>(visible.size());
+  // Fewer or more draws than the pipeline's frame would be different work.
+  if (static_cast<int>(visible.size()) != pipelineDraws)
+    state.SkipWithError("the direct loop does not draw what the pipeline draws");
 }
 
 struct Engine_ {

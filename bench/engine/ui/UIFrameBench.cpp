@@ -2,9 +2,11 @@
 // pointer routing) for a menu screen, headless. Baseline in the same run: the same work written
 // directly over flat arrays for the same rectangles (an engine frame with no UI, every rectangle
 // re-anchored to its parent, the layout groups' children stacked, the topmost raycast target under
-// the pointer found and a press routed to it). Goal: the UI frame within 3x the direct pass.
+// the pointer found and a press routed to it; checked to land every rectangle where the UI does).
+// Goal: the UI frame within 3x the direct pass.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,7 @@ struct FlatRect {
   float stackCursor = 0.0f;
 };
 
-void Flatten(Transform* t, int parent, std::vector<FlatRect>& out) {
+void Flatten(Transform* t, int parent, std::vector<FlatRect>& out, std::vector<RectTransform*>& sources) {
   RectTransform* rt = t->gameObject()->GetComponent<RectTransform>();
   int self = parent;
   if (rt != nullptr) {
@@ -102,9 +104,10 @@ void Flatten(Transform* t, int parent, std::vector<FlatRect>& out) {
     if (auto* group = t->gameObject()->GetComponent<VerticalLayoutGroup>()) f.spacing = group->spacing;
     f.target = t->gameObject()->GetComponent<Graphic>() != nullptr;
     out.push_back(f);
+    sources.push_back(rt);
     self = static_cast<int>(out.size()) - 1;
   }
-  for (int i = 0; i < t->childCount(); ++i) Flatten(t->GetChild(i), self, out);
+  for (int i = 0; i < t->childCount(); ++i) Flatten(t->GetChild(i), self, out, sources);
 }
 
 // The direct form of the UI's frame over the same rectangles.
@@ -143,7 +146,20 @@ void RunDirect(benchmark::State& state, int rows) {
   for (int i = 0; i < 30; ++i) Runtime::Tick();  // the UI's own rectangles settle
   std::vector<FlatRect> rects;
   std::vector<Canvas*> canvases = Canvas::roots();
-  for (Canvas* canvas : canvases) Flatten(canvas->transform(), -1, rects);
+  std::vector<RectTransform*> sources;
+  for (Canvas* canvas : canvases) Flatten(canvas->transform(), -1, rects, sources);
+  // The direct pass must land every rectangle where the UI put it, or it is not the same work.
+  int unused = 0;
+  DirectPass(rects, Vector2(0, 0), false, unused);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Rect a = rects[i].rect, b = sources[i]->worldRect();
+    if (std::abs(a.x - b.x) > 0.5f || std::abs(a.y - b.y) > 0.5f || std::abs(a.width - b.width) > 0.5f ||
+        std::abs(a.height - b.height) > 0.5f) {
+      state.SkipWithError(("the direct layout misplaces " + sources[i]->gameObject()->name()).c_str());
+      Runtime::Shutdown();
+      return;
+    }
+  }
   // The direct pass replaces the UI from here on.
   for (Canvas* canvas : canvases) canvas->gameObject()->SetActive(false);
   for (int i = 0; i < 30; ++i) Runtime::Tick();
