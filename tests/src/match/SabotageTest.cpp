@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/characters/Brain.h"
+#include "src/characters/DeathAbility.h"
 #include "src/characters/InteractableObject.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/hud/TodoListUIAbility.h"
@@ -217,6 +218,30 @@ TEST_F(SabotageTest, EveryKindLaunchesRepairsAndEndsAlikeHereAndInWhatIsRelayed)
     repairedCalls[0]->clear();
     discardedCalls[0]->clear();
   }
+}
+
+TEST_F(SabotageTest, TheRoomsVisionSettingWinsOverARunningBlackoutAndGhostsKeepTheirSight) {
+  auto* vision = Lifetime::GetCached<Networking::CrewmateVisionParameter>();
+  ASSERT_NE(vision, nullptr);
+  ASSERT_NE(LocalLight(), nullptr);
+  EXPECT_FLOAT_EQ(LocalLight()->Radius(), CrewmatesLightController::RadiusOf(vision->Value()))
+      << "a crewmate's light takes the room's setting with its role";
+  SendFrom(*raw[1], "SetSabotageLaunched", IndexOf("electrical-lights"));
+  ASSERT_TRUE(StepUntil([&] { return Station("electrical-lights")->IsRunning(); }, 200));
+  EXPECT_FLOAT_EQ(LocalLight()->Radius(), 0.625f) << "half the smallest setting (0.25) of 5 m";
+  vision->SetValue(2.0f);
+  EXPECT_FLOAT_EQ(LocalLight()->Radius(), 10.0f) << "the new setting shows at once, blackout or not";
+  // A dead crewmate's open sight is left alone by the setting and by the blackout's end.
+  auto* death =
+      Lifetime::GetCached<Gameplay::Player::Brain>()->Body()->GetAbility<GameWorld::Characters::DeathAbility>();
+  ASSERT_NE(death, nullptr);
+  death->Kill();
+  Step(2);
+  const float ghostSight = LocalLight()->Radius();
+  vision->SetValue(1.0f);
+  SendFrom(*raw[1], "SetSabotageDiscarded", IndexOf("electrical-lights"));
+  ASSERT_TRUE(StepUntil([&] { return !Station("electrical-lights")->IsRunning(); }, 200));
+  EXPECT_FLOAT_EQ(LocalLight()->Radius(), ghostSight);
 }
 
 TEST_F(SabotageTest, DoorsCloseForTheirLockTimeAndALaunchHereIsRelayedByPosition) {
