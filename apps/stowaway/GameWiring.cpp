@@ -12,6 +12,7 @@
 #include "engine/render/ClientStartup.h"
 #include "src/bots/BotDriver.h"
 #include "src/bots/BotFlags.h"
+#include "src/match/ImpostorPick.h"
 #include "src/match/MatchLaunch.h"
 #include "src/networking/NetworkingController.h"
 #include "src/settings/GameSettingsController.h"
@@ -46,6 +47,7 @@ void RegisterGameFlags() {
   RegisterValueFlag("--map", "build the ship from this map file instead of the built-in one");
   RegisterValueFlag("--start-at", "as master, start the match once N players are in the lobby");
   RegisterValueFlag("--room-param", "NAME=VALUE: set a room parameter (by class name) on a created room; repeatable");
+  RegisterValueFlag("--impostors", "NICK[,NICK]: as master, make these players the impostors (tests)");
   RegisterValueFlag(Gameplay::Bots::kBotGotoFlag,
                     "a test bot walks the local player to these places, PLACE[,PLACE...]");
   RegisterValueFlag(Gameplay::Bots::kBotScriptFlag,
@@ -122,6 +124,7 @@ bool StartGame() {
   g_launcher = std::make_unique<Gameplay::Networking::ClientLauncher>();
   if (!g_launcher->Start(g_launch)) return false;
   Engine::GameObject::Create("NetworkingController")->AddComponent<Gameplay::Networking::NetworkingController>();
+  Gameplay::SetFixedImpostors(g_match.impostors);
   if (g_match.startAt > 0 || !g_match.roomParameters.empty()) {
     Engine::GameObject* holder = Engine::GameObject::Create("Match launcher");
     Engine::DontDestroyOnLoad(holder);

@@ -1,9 +1,12 @@
 #include "src/bots/BotDriver.h"
 #include "src/bots/BotSabotage.h"
 
+#include "src/bots/BotBody.h"
+
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
 #include "src/match/TasksRandomizer.h"
+#include "src/match/VotingAbility.h"
 #include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleCharacter.h"
 #include "src/minigames/PuzzleOption.h"
@@ -44,20 +47,6 @@ VELLUMTIDE_LIFETIME_TYPE(BotDriver, LifetimeBehaviour, ILifetimePerceiver<Joysti
 
 namespace {
 
-Engine::Vector2 Flat(const Engine::Vector3& p) {
-  return {p.x, p.z};
-}
-
-float Length(const Engine::Vector2& v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-// The local character when the bot can play: a ship to walk on and a body to walk with.
-GameWorld::Characters::Character* LocalBody() {
-  Brain* brain = Lifetime::GetCached<Brain>();
-  return brain != nullptr ? brain->Body() : nullptr;
-}
-
 const Engine::Transform* ControllerCamera() {
   Brain* brain = Lifetime::GetCached<Brain>();
   if (brain == nullptr) return nullptr;
@@ -81,6 +70,7 @@ void BotDriver::Dispose() {
   DisableUpdates(this);
   HoldSticks(false);
   solver_.Stop();
+  presser_.Stop();
 }
 
 void BotDriver::Play(BotScript script) {
@@ -246,6 +236,13 @@ bool BotDriver::StartCommand() {
       remaining_ = kSabotageWaitSeconds;
       return true;
     }
+    case BotCommandKind::Attack:
+    case BotCommandKind::Report:
+    case BotCommandKind::Vote:
+    case BotCommandKind::Emergency:
+    case BotCommandKind::EmergencyButton:
+      StartMatchCommand();
+      return true;
     case BotCommandKind::Quit:
       Finish("Bot quits with " + std::to_string(current_.code));
       Engine::Application::Quit(current_.code);
@@ -320,7 +317,10 @@ bool BotDriver::StepGoto(float dt) {
   const Engine::Vector2 toward = path_[pathIndex_] - at;
   const float distance = Length(toward);
   // Headway: re-plan from here when the walk stalls (a closed door, another player in the way).
-  if (distance < bestDistance_ - stuckProgress) {
+  // A meeting holds every player still; the walk goes on after it.
+  if (MeetingHolds()) {
+    sinceProgress_ = 0.0f;
+  } else if (distance < bestDistance_ - stuckProgress) {
     bestDistance_ = distance;
     sinceProgress_ = 0.0f;
   } else if ((sinceProgress_ += dt) > stuckSeconds) {
@@ -388,6 +388,18 @@ void BotDriver::OnUpdate() {
         }
         return;
       }
+      case BotCommandKind::Attack:
+        StepAttack(dt);
+        return;
+      case BotCommandKind::Report:
+        StepReport(dt);
+        return;
+      case BotCommandKind::Vote:
+        StepVote(dt);
+        return;
+      case BotCommandKind::EmergencyButton:
+        StepEmergency(dt);
+        return;
       case BotCommandKind::Solve:
         switch (solver_.Step(dt)) {
           case WiringSolver::State::Solved:

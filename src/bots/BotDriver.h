@@ -6,14 +6,17 @@
 // as a finger would, so the stick's own writes do not fight it.
 //
 // Log lines (stable, for scripts): "Bot reached NAME after N frames", "Bot pressed NAME", "Bot says TEXT",
-// "Bot solved wiring", "Bot has N tasks", "Bot sabotaged KIND", "Bot repairs STATION", "Bot script done"; errors "Bot
-// cannot solve the minigame", "Bot cannot find NAME", "Bot cannot reach NAME".
+// "Bot solved wiring", "Bot has N tasks", "Bot sabotaged KIND", "Bot repairs STATION", "Bot killed NICK", "Bot
+// reported the body of NICK", "Bot voted for NICK", "Bot voted to skip", "Bot called a meeting", "Bot script done";
+// errors "Bot cannot solve the minigame", "Bot cannot find NAME", "Bot cannot reach NAME", "Bot cannot attack", "Bot
+// cannot report", "Bot cannot vote", "Bot cannot call a meeting" (the last four with the reason after a colon).
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "src/bots/BotScript.h"
+#include "src/bots/EmergencyPresser.h"
 #include "src/bots/WiringSolver.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
@@ -22,6 +25,9 @@
 
 namespace Gameplay::UI {
 class JoystickAbility;
+}
+namespace GameWorld::Characters {
+class Character;
 }
 
 namespace Gameplay::Bots {
@@ -71,6 +77,15 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   void Steer(const Engine::Vector3& direction);
   void HoldSticks(bool hold);
   void Finish(const std::string& line, bool error = false);
+  // The match commands (BotMatchCommands.cpp).
+  void StartMatchCommand();
+  void StepAttack(float dt);
+  void StepReport(float dt);
+  void StepVote(float dt);
+  void StepEmergency(float dt);
+  // Walks toward `goal` on the graph, re-planned as it moves; true (standing) once within `near`.
+  bool Chase(const Engine::Vector2& goal, float near, float dt);
+  void StopWalking();
 
   BotScript script_;
   std::size_t next_ = 0;
@@ -93,9 +108,19 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   // How near another player must stand to a place for see.
   static constexpr float kSeeRadius = 1.5f;
   WiringSolver solver_;
+  EmergencyPresser presser_;
   int readyFrames_ = 0;
   static constexpr int kTaskRounds = 3;
   int taskRounds_ = 0;
+  // The match commands: how long they wait for their moment (seconds of game time), the one they
+  // act on, and whether their press went out (its effect is awaited).
+  static constexpr float kActSeconds = 180.0f;
+  Engine::Ref<GameWorld::Characters::Character> quarry_;
+  int quarryActor_ = -1;
+  float replanIn_ = 0.0f;
+  bool pressed_ = false;
+  int pressedFrames_ = 0;
+  float reachFor_ = 0.0f;
   // The on-screen sticks held while walking.
   // By handle: at shutdown the registry stops reporting disposals, so a stick may be gone unheard.
   std::vector<Engine::Ref<Gameplay::UI::JoystickAbility>> sticks_;

@@ -88,6 +88,18 @@ bool ParseLine(std::string_view line, BotCommand& command, std::string& why) {
   } else if (verb == "see") {
     if (!Name(rest)) return Refuse(why, "see needs a place of 1 to 64 characters");
     command = {BotCommandKind::See, std::string(rest)};
+  } else if (verb == "attack") {
+    if (!rest.empty() && !Name(rest)) return Refuse(why, "attack takes nothing or a nickname");
+    command = {BotCommandKind::Attack, std::string(rest)};
+  } else if (verb == "report") {
+    if (!rest.empty()) return Refuse(why, "report takes nothing");
+    command = {BotCommandKind::Report};
+  } else if (verb == "vote") {
+    if (!Name(rest)) return Refuse(why, "vote needs a nickname or skip");
+    command = {BotCommandKind::Vote, std::string(rest)};
+  } else if (verb == "emergency") {
+    if (!rest.empty()) return Refuse(why, "emergency takes nothing");
+    command = {BotCommandKind::Emergency};
   } else if (verb == "say") {
     if (rest.empty() || rest.size() > 256) return Refuse(why, "say needs 1 to 256 characters");
     command = {BotCommandKind::Say, std::string(rest)};

@@ -13,6 +13,10 @@
 //                     use it and solve it (crewmates share the stations out by actor order)
 //   vent VENT         inside a vent: move to the linked vent VENT (a station id), as its arrow does
 //   see PLACE         wait until another player stands within 1.5 m of a place
+//   attack [NICK]     (impostor) walk up to the nearest living crewmate, or NICK, and kill it
+//   report            walk to the nearest body (waiting for one) and report it
+//   vote NICK|skip    wait for the voting time of a meeting and vote
+//   emergency         walk to the emergency button, use it and press the button in its minigame
 //   say TEXT          write "Bot says TEXT" to the log (a marker for scripts)
 //   screenshot FILE   write the next rendered frame to a PNG file (nothing when headless)
 //   quit [CODE]       end the client with the exit code (0 by default)
@@ -24,11 +28,31 @@
 
 namespace Gameplay::Bots {
 
-enum class BotCommandKind { Goto, Press, Hold, Wait, Say, Screenshot, Quit, Solve, Tasks, Sabotage, Repair, Vent, See };
+enum class BotCommandKind {
+  Goto,
+  Press,
+  Hold,
+  Wait,
+  Say,
+  Screenshot,
+  Quit,
+  Solve,
+  Tasks,
+  Sabotage,
+  Repair,
+  Vent,
+  See,
+  Attack,
+  Report,
+  Vote,
+  Emergency,
+  // Planned by Emergency, not written in scripts: the press at the button once there.
+  EmergencyButton,
+};
 
 struct BotCommand {
   BotCommandKind kind = BotCommandKind::Wait;
-  std::string text;      // place, button name or words
+  std::string text;      // place, button name, nickname ("" for the nearest; "skip" for a vote) or words
   float seconds = 0.0f;  // hold and wait
   int code = 0;          // quit
 };

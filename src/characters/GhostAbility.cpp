@@ -32,6 +32,12 @@ void GhostAbility::OnActivated() {
   body->gameObject()->set_layer(ghostLayer);
   if (auto* move = body->GetAbility<MoveAbility>()) move->keepOnFloor = false;
   auto* light = body->GetAbility<Vision::LightAbility>();
+  // Only the local player's own death changes what this client may use and see.
+  if (light == nullptr && !body->IsMine()) return;
+  // A dead player cannot call meetings: the emergency button no longer takes this player.
+  for (Interactable::InteractableObject* station : Lifetime::GetList<Interactable::InteractableObject>().ToList())
+    if (station != nullptr && station->GetAbility<Interactable::EmergencyInteractAbility>() != nullptr)
+      station->canInteract = false;
   if (light == nullptr) return;
   light->SetRadius(ghostRadius);
   if (Vision::FieldOfView3D* view = light->stencilLight.get()) {
@@ -44,9 +50,6 @@ void GhostAbility::OnActivated() {
   } else {
     light->AddDeactivator(gameObject());
   }
-  // A dead player cannot call meetings: the emergency button no longer takes this player.
-  for (Interactable::InteractableObject* station : Lifetime::GetList<Interactable::InteractableObject>().ToList())
-    if (station != nullptr && station->gameObject()->name() == "emergency") station->canInteract = false;
 }
 
 }  // namespace GameWorld::Characters

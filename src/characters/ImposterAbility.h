@@ -13,6 +13,7 @@
 
 #include "engine/core/Ref.h"
 #include "src/characters/CharacterAbility.h"
+#include "src/characters/GhostAbility.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/AbilityInterfaces.h"
 
@@ -46,7 +47,9 @@ class ImposterAbility : public CharacterAbility,
   std::string attackInput = "Attack";
   std::string sabotageInput = "Sabotage";
   std::shared_ptr<Engine::Material> targetMaterial;
-  int mask = ~(1 << 2);
+  // Ghosts float on their own layer and hide nobody: a ghost standing between the impostor and a
+  // crewmate must not shield the crewmate.
+  int mask = ~((1 << 2) | (1 << kGhostLayer));
 
   // Seconds until a kill is possible; counts down below zero.
   float currentCooldown = 0.0f;

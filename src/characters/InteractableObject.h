@@ -44,4 +44,11 @@ class ImposterInteractAbility : public InteractableAbility {
   ~ImposterInteractAbility() override;
 };
 
+// Marks the emergency button, the one station a dead player may no longer use (the dead call no
+// meetings) and the one a bot's "emergency" walks to.
+class EmergencyInteractAbility : public InteractableAbility {
+ public:
+  ~EmergencyInteractAbility() override;
+};
+
 }  // namespace GameWorld::Interactable

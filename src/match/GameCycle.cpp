@@ -145,7 +145,10 @@ void GameCycle::SelectImpostor() {
     // without roles.
     Engine::Debug::LogError("Not enough players for an impostor (" + std::to_string(players) + " in the room)", this);
   }
-  const std::vector<int> drawn = DrawImpostors(std::move(candidates), count);
+  const std::vector<int> drawn = PickImpostors(std::move(candidates), count, FixedImpostors(), [](int actor) {
+    const Service::PlayerInfo* player = Network::FindPlayer(actor);
+    return player != nullptr ? player->nickname : std::string();
+  });
   // Keyed: each match's list replaces the last one in the room cache instead of piling up.
   view->RpcKeyed(RpcNames::SetGameImpostors, Service::RpcTarget::AllBufferedViaServer, 0, drawn);
 }

@@ -38,6 +38,39 @@ std::vector<int> DrawImpostors(std::vector<int> candidates, int count, Engine::X
   return drawn;
 }
 
+std::vector<int> PickImpostors(std::vector<int> candidates, int count, const std::vector<std::string>& fixed,
+                               const std::function<std::string(int)>& nicknameOf, Engine::Xorshift128* generator) {
+  std::vector<int> picked;
+  for (const std::string& nickname : fixed) {
+    if (static_cast<int>(picked.size()) >= count) break;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (nicknameOf(candidates[i]) != nickname) continue;
+      picked.push_back(candidates[i]);
+      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  const std::vector<int> rest =
+      DrawImpostors(std::move(candidates), count - static_cast<int>(picked.size()), generator);
+  picked.insert(picked.end(), rest.begin(), rest.end());
+  return picked;
+}
+
+namespace {
+std::vector<std::string>& Fixed() {
+  static std::vector<std::string> fixed;
+  return fixed;
+}
+}  // namespace
+
+void SetFixedImpostors(std::vector<std::string> nicknames) {
+  Fixed() = std::move(nicknames);
+}
+
+const std::vector<std::string>& FixedImpostors() {
+  return Fixed();
+}
+
 std::string ImpostorSetText(std::vector<int> impostors) {
   if (impostors.empty()) return "-";
   std::sort(impostors.begin(), impostors.end());

@@ -1,5 +1,6 @@
 #include "src/match/MatchLaunch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kMaxStartAt = 64;
 constexpr std::size_t kMaxRoomParameterFlags = 64;
+constexpr std::size_t kMaxImpostorFlags = 16;
 
 bool ParseInt(const std::string& text, int& out) {
   const char* end = text.data() + text.size();
@@ -60,7 +62,7 @@ std::string Number(double v) {
 }  // namespace
 
 bool IsMatchValueFlag(const std::string& flag) {
-  return flag == "--start-at" || flag == "--room-param";
+  return flag == "--start-at" || flag == "--room-param" || flag == "--impostors";
 }
 
 bool ApplyMatchFlag(const std::string& flag, const std::string& value, MatchLaunchOptions& options,
@@ -74,6 +76,23 @@ bool ApplyMatchFlag(const std::string& flag, const std::string& value, MatchLaun
       return false;
     }
     options.startAt = n;
+    return true;
+  }
+  if (flag == "--impostors") {
+    options.impostors.clear();
+    std::size_t from = 0;
+    while (from <= value.size()) {
+      const std::size_t comma = std::min(value.find(',', from), value.size());
+      const std::string nickname = value.substr(from, comma - from);
+      if (nickname.empty() || nickname.size() > 64 || options.impostors.size() >= kMaxImpostorFlags) {
+        error = "--impostors needs 1 to " + std::to_string(kMaxImpostorFlags) +
+                " nicknames of 1 to 64 characters, comma-separated, got \"" + value + "\"";
+        options.impostors.clear();
+        return false;
+      }
+      options.impostors.push_back(nickname);
+      from = comma + 1;
+    }
     return true;
   }
   if (flag == "--room-param") {

@@ -4,6 +4,8 @@
 //                            the lobby; again after every return to the lobby
 //   --room-param NAME=VALUE  set the room parameter of that class name when this client has
 //                            created the room (repeatable), e.g. ImpostersCountParameter=2
+//   --impostors NICK[,NICK]  as master, make these players the impostors instead of drawing them
+//                            (as many as the room's count allows; the rest are drawn)
 // The flags are checked when they are read, so a bad name or value stops the program before it
 // connects; the launcher component applies them while the game runs.
 #include <string>
@@ -26,6 +28,7 @@ struct RoomParameterSetting {
 struct MatchLaunchOptions {
   int startAt = 0;  // 0: no automatic start
   std::vector<RoomParameterSetting> roomParameters;
+  std::vector<std::string> impostors;  // nicknames
 };
 
 bool IsMatchValueFlag(const std::string& flag);

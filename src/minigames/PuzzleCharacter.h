@@ -2,9 +2,15 @@
 // A minigame: a unit copied from its template for one use at a task station and destroyed by
 // the station's option once it has reported. It reports exactly one outcome per use through
 // Complited: true solved, false closed or cancelled. It learns nothing about who opened it.
+// A meeting that opens while it is up cancels it: every screen goes to the meeting.
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "src/framework/units/Ability.h"
 #include "src/framework/units/Unit.h"
+
+namespace Gameplay {
+class VotingAbility;
+}
 
 namespace GameWorld::Puzzles {
 
@@ -18,6 +24,15 @@ class PuzzleCharacter : public Vellumtide::UnitFramework::Unit<PuzzleCharacter> 
   void Cancel();
   // Raises Complited(value) when anything listens.
   void Report(bool solved);
+
+ protected:
+  void Initialize() override;
+  void Dispose() override;
+
+ private:
+  void OnMeetingStarted(Gameplay::VotingAbility* voting);
+
+  Engine::Ref<Gameplay::VotingAbility> meeting;
 };
 
 using PuzzleCharacterAbility = Vellumtide::UnitFramework::Ability<PuzzleCharacter>;

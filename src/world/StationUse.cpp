@@ -79,6 +79,8 @@ InteractableObject* MakeStationUsable(StationMapData& data, const StationParts& 
     Engine::GameObject::Create("Crewmates", station->transform())->AddComponent<CrewmateInteractAbility>();
   if (ImpostorsUse(kind))
     Engine::GameObject::Create("Impostors", station->transform())->AddComponent<ImposterInteractAbility>();
+  if (kind == StationKind::Emergency)
+    Engine::GameObject::Create("Emergency", station->transform())->AddComponent<EmergencyInteractAbility>();
   Engine::GameObject::Create("UseLog", station->transform())->AddComponent<StationUseLogAbility>()->data = &data;
   AddPressAnimation(*station);
   if (parts) parts(data, *station);

@@ -59,6 +59,22 @@ TEST(BotScript, ReadsTheSabotageCommands) {
   EXPECT_EQ(script.commands[3].text, "lights");
 }
 
+TEST(BotScript, ReadsTheMatchCommands) {
+  BotScript script;
+  std::string error;
+  ASSERT_TRUE(ParseBotScript("attack\nattack P2\nreport\nvote Ann Lee\nvote skip\nemergency\n", script, error))
+      << error;
+  ASSERT_EQ(script.commands.size(), 6u);
+  EXPECT_EQ(script.commands[0].kind, BotCommandKind::Attack);
+  EXPECT_EQ(script.commands[0].text, "") << "the nearest";
+  EXPECT_EQ(script.commands[1].text, "P2");
+  EXPECT_EQ(script.commands[2].kind, BotCommandKind::Report);
+  EXPECT_EQ(script.commands[3].kind, BotCommandKind::Vote);
+  EXPECT_EQ(script.commands[3].text, "Ann Lee");
+  EXPECT_EQ(script.commands[4].text, "skip");
+  EXPECT_EQ(script.commands[5].kind, BotCommandKind::Emergency);
+}
+
 TEST(BotScript, GotoListsAppendInOrder) {
   BotScript script;
   std::string error;
@@ -88,19 +104,22 @@ TEST_P(BotScriptRefusal, NamesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BotScriptRefusal,
-    ::testing::Values(BadScript{"goto a\njump", "line 2: unknown command \"jump\""},
-                      BadScript{"goto", "line 1: goto needs a place"},
-                      BadScript{"wait soon", "line 1: wait needs seconds"}, BadScript{"wait -1", "wait needs seconds"},
-                      BadScript{"wait 1e9", "wait needs seconds"}, BadScript{"wait nan", "wait needs seconds"},
-                      BadScript{"hold Use", "hold needs a button"}, BadScript{"use now", "use takes nothing"},
-                      BadScript{"quit 300", "quit takes an exit code"},
-                      BadScript{"\n\npress", "line 3: press needs a button"},
-                      BadScript{"sabotage", "sabotage needs lights"}, BadScript{"sabotage oxygen", "sabotage needs"},
-                      BadScript{"sabotage doors", "sabotage needs"}, BadScript{"sabotage lights now", "sabotage needs"},
-                      BadScript{"repair reactor", "repair takes nothing"}, BadScript{"vent", "vent needs"},
-                      BadScript{"vent a b", "vent needs"}, BadScript{"see", "see needs a place"},
-                      BadScript{"goto 0123456789012345678901234567890123456789012345678901234567890123456789",
-                                "goto needs a place of 1 to 64"}));
+    ::testing::Values(
+        BadScript{"goto a\njump", "line 2: unknown command \"jump\""}, BadScript{"goto", "line 1: goto needs a place"},
+        BadScript{"wait soon", "line 1: wait needs seconds"}, BadScript{"wait -1", "wait needs seconds"},
+        BadScript{"wait 1e9", "wait needs seconds"}, BadScript{"wait nan", "wait needs seconds"},
+        BadScript{"hold Use", "hold needs a button"}, BadScript{"use now", "use takes nothing"},
+        BadScript{"quit 300", "quit takes an exit code"}, BadScript{"\n\npress", "line 3: press needs a button"},
+        BadScript{"sabotage", "sabotage needs lights"}, BadScript{"sabotage oxygen", "sabotage needs"},
+        BadScript{"sabotage doors", "sabotage needs"}, BadScript{"sabotage lights now", "sabotage needs"},
+        BadScript{"repair reactor", "repair takes nothing"}, BadScript{"vent", "vent needs"},
+        BadScript{"vent a b", "vent needs"}, BadScript{"see", "see needs a place"},
+        BadScript{"vote", "line 1: vote needs a nickname or skip"}, BadScript{"report now", "report takes nothing"},
+        BadScript{"emergency 2", "emergency takes nothing"},
+        BadScript{"attack 0123456789012345678901234567890123456789012345678901234567890123456789",
+                  "attack takes nothing or a nickname"},
+        BadScript{"goto 0123456789012345678901234567890123456789012345678901234567890123456789",
+                  "goto needs a place of 1 to 64"}));
 
 TEST(BotScript, BoundsTheCommandCount) {
   std::string text;

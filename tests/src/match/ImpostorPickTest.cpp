@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "src/match/ImpostorPick.h"
 
@@ -60,6 +61,22 @@ TEST(ImpostorPickTest, DrawsAreDistinctCandidatesAndStopWhenTheyRunOut) {
   EXPECT_EQ(std::set<int>(all.begin(), all.end()), (std::set<int>{4, 9}));
   EXPECT_TRUE(DrawImpostors({}, 2, &generator).empty());
   EXPECT_TRUE(DrawImpostors({1, 2}, 0, &generator).empty());
+}
+
+TEST(ImpostorPickTest, AFixedChoiceNamesThePlayersAndTheRestIsDrawn) {
+  Engine::Xorshift128 generator(11);
+  const auto nickname = [](int actor) { return "P" + std::to_string(actor); };
+  EXPECT_EQ(PickImpostors({1, 2, 3, 4}, 1, {"P3"}, nickname, &generator), (std::vector<int>{3}));
+  EXPECT_EQ(PickImpostors({1, 2, 3, 4}, 2, {"P4", "P2"}, nickname, &generator), (std::vector<int>{4, 2}));
+  // More names than the room's count: the first ones; a name not in the room is passed over.
+  EXPECT_EQ(PickImpostors({1, 2, 3, 4}, 1, {"P9", "P2", "P3"}, nickname, &generator), (std::vector<int>{2}));
+  // Fewer names than the count: the rest drawn from the others, never a named one twice.
+  const std::vector<int> mixed = PickImpostors({1, 2, 3, 4}, 2, {"P1"}, nickname, &generator);
+  ASSERT_EQ(mixed.size(), 2u);
+  EXPECT_EQ(mixed[0], 1);
+  EXPECT_NE(mixed[1], 1);
+  EXPECT_TRUE(PickImpostors({1, 2}, 0, {"P1"}, nickname, &generator).empty()) << "a count of 0 names nobody";
+  EXPECT_EQ(PickImpostors({1, 2}, 1, {}, nickname, &generator).size(), 1u);
 }
 
 TEST(ImpostorPickTest, TheSetTextIsSortedSoClientsCompareIt) {

@@ -44,6 +44,11 @@ TEST(MatchFlagsTest, StartAtAndRoomParametersAreCheckedWhenRead) {
       {"--room-param", "=2", false, "NAME=VALUE"},
       {"--room-param", "ImpostersCountParameter", false, "NAME=VALUE"},
       {"--room-param", "ImpostersCountParameter=", false, "whole number"},
+      {"--impostors", "P1", true, ""},
+      {"--impostors", "P1,P3", true, ""},
+      {"--impostors", "", false, "--impostors needs"},
+      {"--impostors", "P1,,P3", false, "comma-separated"},
+      {"--impostors", "P1,", false, "comma-separated"},
   };
   for (const FlagCase& c : cases) {
     MatchLaunchOptions options;
@@ -65,7 +70,10 @@ TEST(MatchFlagsTest, StartAtAndRoomParametersAreCheckedWhenRead) {
   EXPECT_EQ(options.roomParameters[1].value, "30");
   EXPECT_FALSE(ApplyMatchFlag("--server", "127.0.0.1:1", options, error));
   EXPECT_TRUE(error.empty());
+  ASSERT_TRUE(ApplyMatchFlag("--impostors", "Ann,Bo", options, error));
+  EXPECT_EQ(options.impostors, (std::vector<std::string>{"Ann", "Bo"}));
   EXPECT_TRUE(IsMatchValueFlag("--start-at"));
+  EXPECT_TRUE(IsMatchValueFlag("--impostors"));
   EXPECT_FALSE(IsMatchValueFlag("--create"));
 }
 

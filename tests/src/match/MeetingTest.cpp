@@ -6,15 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
 #include "src/characters/Character.h"
 #include "src/characters/DeadBody.h"
 #include "src/characters/DeathAbility.h"
+#include "src/characters/InputAbility.h"
+#include "src/characters/InteractableObject.h"
 #include "src/characters/ReportAbility.h"
 #include "src/framework/lifetime/Lifetime.h"
 #include "src/match/EmergencyMeetingAbility.h"
 #include "src/match/GameCycle.h"
 #include "src/match/VoteCount.h"
 #include "src/match/VotingAbility.h"
+#include "src/minigames/PuzzleAbility.h"
+#include "src/minigames/PuzzleCharacter.h"
+#include "src/minigames/PuzzleOption.h"
 #include "src/networking/RoomParameters.h"
 #include "tests/src/match/MatchFixture.h"
 
@@ -267,6 +274,41 @@ TEST_F(MeetingTest, EmergencyMeetingsAreLimitedAndWaitForTheCooldown) {
   EXPECT_FALSE(emergency->LaunchMeeting()) << "the cooldown still runs";
   OpenMeeting(2);
   EXPECT_EQ(log->Count(Engine::LogType::Message, "Meeting started by P2 (Report)"), 1);
+}
+
+TEST_F(MeetingTest, AMeetingClosesAnOpenMinigameAndLeavesItsTaskOpen) {
+  StartMatch("MINI01", true);
+  static const Engine::Template<GameWorld::Puzzles::PuzzleCharacter> plain(
+      "TestMinigame",
+      [](Engine::GameObject& root) { return root.AddComponent<GameWorld::Puzzles::PuzzleCharacter>(); });
+  Engine::GameObject* object = Engine::GameObject::CreateInactive("Station");
+  Engine::GameObject* holder = Engine::GameObject::Create("Puzzle", object->transform());
+  auto* ability = holder->AddComponent<GameWorld::Puzzles::PuzzleAbility>();
+  ability->addToTasks = false;  // not one of the match's tasks: the randomizer leaves it alone
+  auto* option =
+      Engine::GameObject::Create("Option", holder->transform())->AddComponent<GameWorld::Puzzles::PuzzleOption>();
+  option->puzzleTemplate = &plain;
+  auto* station = object->AddComponent<GameWorld::Interactable::InteractableObject>();
+  object->SetActive(true);
+  Step();
+  std::vector<bool> outcomes;
+  option->Complited.Add([&](bool solved) { outcomes.push_back(solved); });
+  Character* local = CharacterOf(Actor(0));
+  station->Use(local);
+  ASSERT_NE(option->Puzzle(), nullptr) << "the minigame did not open";
+  EXPECT_EQ(ability->TargetUser(), local);
+  OpenMeeting(2);
+  EXPECT_EQ(outcomes, std::vector<bool>{false}) << "the open minigame is cancelled once, as not solved";
+  EXPECT_EQ(option->Puzzle(), nullptr);
+  EXPECT_TRUE(station->canInteract) << "the task stays open";
+  Step(2);
+  EXPECT_EQ(Lifetime::GetList<GameWorld::Puzzles::PuzzleCharacter>().Count(), 0);
+  // The meeting still holds the player; its end lets go.
+  auto* input = local->GetAbility<GameWorld::Characters::InputAbility>();
+  EXPECT_FALSE(input->IsActive());
+  for (int i = 0; i < 5; ++i) Vote(i, kSkip);
+  ASSERT_TRUE(StepUntil([] { return !Voting()->MeetingOpen(); }, 300));
+  EXPECT_TRUE(input->IsActive());
 }
 
 }  // namespace

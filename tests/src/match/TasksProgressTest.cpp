@@ -55,6 +55,21 @@ TEST_F(TasksProgressTest, ACrewmateGetsItsTasksAndOnlyThoseStationsStayUsable) {
   EXPECT_EQ(List()->TotalCount(), given);
 }
 
+TEST_F(TasksProgressTest, AnImpostorGetsOnlyItsReminderLineWhichNeverCounts) {
+  HostedRoom("TASK12", 4);
+  StartWithImpostors({Networking::Network::LocalActor()});
+  ASSERT_TRUE(StepUntil([] { return List() != nullptr && !List()->GetTasks().empty(); }, 120)) << "no list";
+  Step(5);  // a crewmate's draw would have landed by now
+  const std::vector<Task*> tasks = List()->GetTasks();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks.front()->name, "Sabotage and kill everyone");
+  EXPECT_EQ(tasks.front()->Puzzle(), nullptr);
+  EXPECT_FALSE(tasks.front()->HasPuzzle()) << "the list draws it red";
+  EXPECT_FALSE(tasks.front()->isSabotage);
+  EXPECT_EQ(List()->TotalCount(), 0) << "the reminder must not hold back the crew's progress";
+  EXPECT_EQ(GameCycle::Instance()->tasksCount, 0);
+}
+
 TEST_F(TasksProgressTest, TheSumOverClientsSurvivesRepublishingALeaverAndEndsWithTheCrew) {
   HostedRoom("TASK12", 3);
   const int impostor = raw[2]->LocalActor();
