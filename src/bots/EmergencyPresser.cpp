@@ -81,12 +81,14 @@ EmergencyPresser::State EmergencyPresser::Step(float dt) {
     return state_;
   }
   if ((openFor_ += dt) < kCapSettleSeconds) return state_;
-  if (button->camera == nullptr || button->buttonCollider == nullptr || ++taps_ > kMaxTaps) {
+  Engine::Camera* camera = button->camera.get();
+  Engine::Collider* face = button->buttonCollider.get();
+  if (camera == nullptr || face == nullptr || ++taps_ > kMaxTaps) {
     state_ = State::Failed;
     Stop();
     return state_;
   }
-  const Engine::Vector3 at = button->camera->WorldToScreenPoint(button->buttonCollider->bounds().center);
+  const Engine::Vector3 at = camera->WorldToScreenPoint(face->bounds().center);
   const Engine::Vector2 point(at.x, at.y);
   plan_ = {{point, -1}, {point, 1}, {point, 0}, {point, -1}};
   planIndex_ = 0;
