@@ -78,6 +78,7 @@ void Client::Impl::DestroyHost() {
   if (host) enet_host_destroy(host);
   host = nullptr;
   peer = nullptr;
+  challenge.pending = false;
 }
 
 void Client::Impl::ResetRoom() {
@@ -181,6 +182,7 @@ void Client::Dispatch() {
   m.running.clear();
   m.ReportState();
   ENetEvent event;
+  Impl::dispatchingImpl = &m;
   while (m.host && enet_host_service(m.host, &event, 0) > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -214,6 +216,8 @@ void Client::Dispatch() {
     }
     m.ReportState();
   }
+  Impl::dispatchingImpl = nullptr;
+  m.AdvanceChallenge();
   if (m.host && (m.state == ClientState::Connecting || m.redirect.connecting) &&
       m.NowMs() - m.connectStartedMs > m.settings.connectTimeoutMs) {
     m.DestroyHost();
@@ -234,23 +238,14 @@ bool Client::Connect(const ConnectOptions& options) {
     return false;
   }
   m.DestroyHost();
-  m.host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-  if (!m.host) {
-    m.Log(LogLevel::Error, "connect: cannot create a socket");
-    return false;
-  }
-  m.host->maximumPacketSize = m.settings.maxMessageBytes * 4;
-  m.host->maximumWaitingData = m.settings.maxMessageBytes * 16;
   ENetAddress address{};
   if (enet_address_set_host(&address, options.host.c_str()) != 0) {
     m.Log(LogLevel::Error, "connect: cannot resolve " + options.host);
-    m.DestroyHost();
     return false;
   }
   address.port = options.port;
-  m.peer = enet_host_connect(m.host, &address, kChannelCount, 0);
-  if (!m.peer) {
-    m.DestroyHost();
+  if (!m.OpenConnection(address)) {
+    m.Log(LogLevel::Error, "connect: cannot create a socket");
     return false;
   }
   m.options = options;

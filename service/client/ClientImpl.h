@@ -9,6 +9,7 @@
 
 #include "service/client/Client.h"
 #include "service/client/Interpolation.h"
+#include "service/protocol/Handshake.h"
 #include "service/protocol/Message.h"
 
 namespace Service {
@@ -46,6 +47,22 @@ struct Client::Impl {
     std::string token;        // the join token for the next hello; sent once
     int hops = 0;             // redirects followed for the current room operation
   } redirect;
+
+  // The cookie the server must see in the transport's connect (ClientConnect.cpp).
+  struct Challenge {
+    bool pending = false;  // a host is open, the connect waits for the answer
+    bool answered = false;
+    ENetAddress server{};
+    std::uint64_t nonce = 0;
+    double lastSentMs = -1e9;
+    Handshake::Answer answer;
+  } challenge;
+  static thread_local Impl* dispatchingImpl;  // whose host the transport is servicing
+  static int InterceptDatagram(ENetHost* host, ENetEvent* event);
+  // A fresh host that asks `address` for a cookie; the connect follows the answer. False (and no
+  // host) when the socket cannot be made.
+  bool OpenConnection(const ENetAddress& address);
+  void AdvanceChallenge();
 
   std::vector<RoomInfo> roomList;
   std::string roomName;

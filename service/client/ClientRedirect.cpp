@@ -42,17 +42,13 @@ bool Client::Impl::OnRedirect() {
   // Leave this node at once; the new node's answer to the hello finishes the join.
   if (peer) enet_peer_disconnect_now(peer, static_cast<enet_uint32>(DisconnectCause::ClientRequest));
   DestroyHost();
-  host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   ENetAddress address{};
-  if (host) {
-    host->maximumPacketSize = settings.maxMessageBytes * 4;
-    host->maximumWaitingData = settings.maxMessageBytes * 16;
-    if (enet_address_set_host(&address, target.c_str()) == 0) {
-      address.port = static_cast<enet_uint16>(port);
-      peer = enet_host_connect(host, &address, kChannelCount, 0);
-    }
+  bool opened = false;
+  if (enet_address_set_host(&address, target.c_str()) == 0) {
+    address.port = static_cast<enet_uint16>(port);
+    opened = OpenConnection(address);
   }
-  if (!peer) {
+  if (!opened) {
     Log(LogLevel::Error, "cannot reach " + target);
     DestroyHost();
     LostConnection(DisconnectCause::ConnectFailed, state);

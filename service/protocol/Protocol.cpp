@@ -187,6 +187,8 @@ std::string_view ToString(DisconnectCause cause) {
       return "KickedByOperator";
     case DisconnectCause::MessageTooLarge:
       return "MessageTooLarge";
+    case DisconnectCause::TooManyConnections:
+      return "TooManyConnections";
   }
   return "Unknown";
 }

@@ -108,7 +108,8 @@ enum class DisconnectCause : std::uint32_t {
   ProtocolViolation = 10,
   ConnectFailed = 11,  // client side: the server did not answer
   KickedByOperator = 12,
-  MessageTooLarge = 13,  // a message far over the limit, which the transport cannot take in
+  MessageTooLarge = 13,     // a message far over the limit, which the transport cannot take in
+  TooManyConnections = 14,  // this address already holds as many connections as the server allows
 };
 
 // RPC target sets.

@@ -23,6 +23,13 @@ bool EmbeddedServer::Start(ServerSettings settings, LogSink log) {
   return true;
 }
 
+ServerStats EmbeddedServer::Stats() const {
+  if (!server_) return {};
+  server_->PublishSnapshots(50);
+  const auto snapshot = server_->Snapshot();
+  return snapshot ? snapshot->stats : ServerStats{};
+}
+
 void EmbeddedServer::Stop() {
   if (!thread_.joinable()) return;
   stop_ = true;

@@ -6,6 +6,7 @@
 
 #include "service/protocol/Log.h"
 #include "service/server/ServerSettings.h"
+#include "service/server/ServerSnapshot.h"
 
 namespace Service {
 
@@ -25,6 +26,8 @@ class EmbeddedServer {
   void Stop();
   bool Running() const { return thread_.joinable(); }
   std::uint16_t Port() const { return port_; }
+  // The loop's figures, at most 50 ms old (published from the first call on; empty before).
+  ServerStats Stats() const;
 
  private:
   std::unique_ptr<Server> server_;

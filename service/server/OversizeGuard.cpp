@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "service/protocol/Handshake.h"
 #include "service/server/ServerImpl.h"
 
 namespace Service {
@@ -35,9 +36,33 @@ ENetPeer* SenderOf(ENetHost* host, std::size_t& offset) {
   return peer;
 }
 
+// Where the first command of a datagram addressed to no slot (a connect) starts; 0 when the
+// datagram is addressed to a slot.
+std::size_t SlotlessCommandOffset(const ENetHost* host) {
+  if (host->receivedDataLength < sizeof(enet_uint16)) return 0;
+  enet_uint16 word = 0;
+  std::memcpy(&word, host->receivedData, sizeof word);
+  const enet_uint16 header = ENET_NET_TO_HOST_16(word);
+  const enet_uint16 flags = header & ENET_PROTOCOL_HEADER_FLAG_MASK;
+  const enet_uint16 peerId =
+      header & static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+  if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
+  std::size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+  if (host->checksum) offset += sizeof(enet_uint32);
+  return offset;
+}
+
 }  // namespace
 
 int Server::Impl::InterceptDatagram(ENetHost* host, ENetEvent*) {
+  if (Impl* self = polling) {
+    // 1 consumes the datagram: the transport never sees it.
+    if (Handshake::IsHandshake(host->receivedData, host->receivedDataLength)) {
+      self->AnswerHandshake(host);
+      return 1;
+    }
+    if (const std::size_t connectAt = SlotlessCommandOffset(host)) return self->ConnectAllowed(host, connectAt) ? 0 : 1;
+  }
   std::size_t offset = 0;
   ENetPeer* peer = SenderOf(host, offset);
   auto* s = peer ? static_cast<Session*>(peer->data) : nullptr;

@@ -33,8 +33,10 @@ bool Server::Start() {
     return false;
   }
   address.port = m.settings.port;
+  // A few slots over the limit, so a connection that races past a full server is told ServerFull
+  // rather than left unanswered by the transport.
   const std::size_t peers =
-      std::min<std::size_t>(std::max<std::size_t>(m.settings.maxPeers, 1), ENET_PROTOCOL_MAXIMUM_PEER_ID);
+      std::min<std::size_t>(std::max<std::size_t>(m.settings.maxPeers, 1) + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
   m.host = enet_host_create(&address, peers, kChannelCount, 0, 0);
   if (!m.host) {
     m.Log(LogLevel::Error, "cannot bind " + m.settings.bindAddress + ":" + std::to_string(m.settings.port));
@@ -46,6 +48,10 @@ bool Server::Start() {
   m.host->maximumWaitingData = m.settings.maxMessageBytes * 4;
   // Past the packet limit the transport drops a message without a word; the guard answers it.
   m.host->intercept = &Impl::InterceptDatagram;
+  // The transport's own bound on one address's slots, behind the handshake's answer.
+  if (m.settings.maxConnectionsPerAddress != 0)
+    m.host->duplicatePeers = std::min<std::size_t>(m.settings.maxConnectionsPerAddress, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  m.InitHandshake();
   ENetAddress bound{};
   if (enet_socket_get_address(m.host->socket, &bound) == 0) m.port = bound.port;
   if (m.port == 0) m.port = m.host->address.port;
@@ -67,9 +73,26 @@ std::uint16_t Server::Port() const {
   return impl_->port;
 }
 
+namespace {
+
+// Tells the transport's datagram hook which server it is serving, for as long as it runs.
+class PollingScope {
+ public:
+  explicit PollingScope(Server::Impl* impl) : previous_(Server::Impl::polling) { Server::Impl::polling = impl; }
+  ~PollingScope() { Server::Impl::polling = previous_; }
+  PollingScope(const PollingScope&) = delete;
+  PollingScope& operator=(const PollingScope&) = delete;
+
+ private:
+  Server::Impl* previous_;
+};
+
+}  // namespace
+
 void Server::Poll(std::uint32_t timeoutMs) {
   Impl& m = *impl_;
   if (!m.host) return;
+  const PollingScope scope(&m);
   ENetEvent event;
   m.RunAdminCommands();
   int result = 0;
@@ -124,6 +147,7 @@ void Server::Run(const std::atomic<bool>& stop) {
 void Server::Stop() {
   Impl& m = *impl_;
   if (!m.host) return;
+  const PollingScope scope(&m);
   if (m.cluster) m.cluster->Stop();  // this node's rooms leave the directory before anyone leaves them
   for (auto& s : m.sessions)
     if (s->peer) enet_peer_disconnect(s->peer, static_cast<enet_uint32>(DisconnectCause::ServerShutdown));

@@ -2,6 +2,7 @@
 // Internal to the server library: the state of the event loop and its handlers.
 #include <enet/enet.h>
 
+#include <array>
 #include <atomic>
 
 #include <deque>
@@ -155,6 +156,19 @@ struct Server::Impl {
   // OversizeGuard.cpp
   static int InterceptDatagram(ENetHost* host, ENetEvent* event);
   void CloseOversized(Session& s);
+  static thread_local Impl* polling;  // the server whose transport host is being serviced
+
+  // HandshakeGuard.cpp: the stateless challenge, slot and per-address bounds.
+  std::array<unsigned char, 32> handshakeSecret{};  // random per process, never logged or stored
+  std::vector<std::uint64_t> handshakeSince;        // per transport slot: when its handshake began
+  std::vector<std::uint32_t> slotAddresses;         // sorted addresses of the slots in use
+  std::size_t slotsInUse = 0;
+  void InitHandshake();
+  std::uint32_t HandshakeCookie(const ENetAddress& address, std::uint64_t window) const;
+  std::size_t SlotsOf(std::uint32_t address) const;
+  void AnswerHandshake(ENetHost* host);
+  bool ConnectAllowed(ENetHost* host, std::size_t commandOffset);
+  void WatchSlots(std::uint64_t now);
 
   // RoomOps.cpp
   void HandleJoinLobby(Session& s);

@@ -48,6 +48,11 @@ void Server::Impl::RememberUserId(const std::string& id) {
 }
 
 void Server::Impl::OnConnect(ENetPeer* peer) {
+  if (sessions.size() >= settings.maxPeers) {
+    // One of the spare slots: say why, instead of leaving the client to time out.
+    enet_peer_disconnect(peer, static_cast<enet_uint32>(DisconnectCause::ServerFull));
+    return;
+  }
   auto session = std::make_unique<Session>();
   session->id = ++nextSessionId;
   session->peer = peer;
@@ -361,6 +366,7 @@ void Server::Impl::Housekeeping() {
   const std::uint64_t now = NowMs();
   if (now - lastHousekeepingMs < 50) return;
   lastHousekeepingMs = now;
+  WatchSlots(now);
   stats.queuedBytesMax = 0;
   stats.queuedBytesTotal = 0;
   // Iterate by index from the back: RemoveSession swaps the last session into the freed slot.

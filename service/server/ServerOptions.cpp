@@ -52,6 +52,8 @@ const std::vector<Flag>& Flags() {
          return true;
        }},
       Number("--max-peers", "connections per server (at most 4095)", &ServerSettings::maxPeers),
+      Number("--max-connections-per-address", "connections from one IP address (0: no limit)",
+             &ServerSettings::maxConnectionsPerAddress),
       Number("--max-rooms", "rooms per server", &ServerSettings::maxRooms),
       Number("--max-players-per-room", "largest room capacity", &ServerSettings::maxPlayersPerRoom),
       Number("--max-message-bytes", "largest message", &ServerSettings::maxMessageBytes),
@@ -74,6 +76,8 @@ const std::vector<Flag>& Flags() {
       Number("--max-stream-entries", "objects in one streaming message", &ServerSettings::maxStreamEntries),
       Number("--max-queued-bytes", "outgoing queue of one client before it is dropped",
              &ServerSettings::maxQueuedBytes),
+      Number("--handshake-timeout-ms", "time a transport handshake may hold a connection slot",
+             &ServerSettings::handshakeTimeoutMs),
       Number("--hello-timeout-ms", "time a connection has to introduce itself", &ServerSettings::helloTimeoutMs),
       Number("--peer-timeout-ms", "silence after which a peer is dropped", &ServerSettings::peerTimeoutMs),
       Number("--room-list-interval-ms", "least time between room-list pushes", &ServerSettings::roomListIntervalMs),

@@ -14,13 +14,14 @@ struct ServerSettings {
   std::string appId = "stowaway";
   std::string appVersion = "1";
 
-  std::size_t maxPeers = 4000;          // connections per server (the transport allows at most 4095)
-  std::size_t maxRooms = 2000;          // rooms per server
-  int maxPlayersPerRoom = 20;           // capacity a room may ask for; 0 in a request means this
-  std::size_t maxMessageBytes = 16384;  // one message; the transport's own packet limit is set to match
-  double messagesPerSecond = 120.0;     // sustained per client (token bucket)
-  double messageBurst = 240.0;          // bucket size
-  std::size_t maxCacheEntries = 1000;   // room cache: buffered calls, cached events, objects
+  std::size_t maxPeers = 4000;                // connections per server (the transport allows at most 4095)
+  std::size_t maxConnectionsPerAddress = 32;  // connections (and handshakes) from one IP address; 0 = no limit
+  std::size_t maxRooms = 2000;                // rooms per server
+  int maxPlayersPerRoom = 20;                 // capacity a room may ask for; 0 in a request means this
+  std::size_t maxMessageBytes = 16384;        // one message; the transport's own packet limit is set to match
+  double messagesPerSecond = 120.0;           // sustained per client (token bucket)
+  double messageBurst = 240.0;                // bucket size
+  std::size_t maxCacheEntries = 1000;         // room cache: buffered calls, cached events, objects
   std::size_t maxCacheBytes = 256 * 1024;
   std::size_t maxCacheEntriesPerActor = 250;  // one sender's share, so one player cannot fill a room's cache
   std::size_t maxCacheBytesPerActor = 64 * 1024;
@@ -33,6 +34,7 @@ struct ServerSettings {
   std::size_t maxLobbies = 1000;            // lobbies with members at once (empty ones are removed)
   std::size_t maxStreamEntries = 32;        // objects in one streaming message
   std::size_t maxQueuedBytes = 256 * 1024;  // unsent + unacknowledged bytes to one client
+  std::uint32_t handshakeTimeoutMs = 2000;  // a transport handshake may hold a slot this long
   std::uint32_t helloTimeoutMs = 3000;      // a connection must introduce itself within this
   std::uint32_t peerTimeoutMs = 10000;      // silence after which a peer is dropped
   std::uint32_t roomListIntervalMs = 1000;  // at most one room-list push per lobby per interval

@@ -20,7 +20,10 @@ struct ServerStats {
   std::uint64_t refused = 0;                      // operations answered with an error code
   std::array<std::uint64_t, 32> refusedByCode{};  // by ErrorCode
   std::uint64_t disconnects = 0;
-  std::uint64_t redirects = 0;  // clients sent to the node holding their room
+  std::uint64_t redirects = 0;           // clients sent to the node holding their room
+  std::uint64_t handshakesAnswered = 0;  // cookie requests answered
+  std::uint64_t handshakesRefused = 0;   // transport connects dropped: no valid cookie, or the address's limit
+  std::size_t handshakeSlots = 0;        // slots held by unfinished transport handshakes
   std::size_t peers = 0;
   std::size_t rooms = 0;
   std::size_t players = 0;           // connections in a room

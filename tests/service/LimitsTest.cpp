@@ -142,7 +142,7 @@ TEST_F(LimitsTest, PeersPerServer) {
   o.port = server.Port();
   ASSERT_TRUE(c.client.Connect(o));
   ASSERT_TRUE(PumpUntil([&] { return !c.rec.disconnects.empty(); }, 4000));
-  EXPECT_EQ(c.rec.disconnects[0], DisconnectCause::ConnectFailed);
+  EXPECT_EQ(c.rec.disconnects[0], DisconnectCause::ServerFull);  // told, not left to time out
   EXPECT_FALSE(c.rec.Saw("connected"));
 }
 

@@ -207,6 +207,16 @@ TEST_F(MalformedTest, ClientDropsMalformedServerMessagesWithoutCrashing) {
   InitializeTransport();
   ENetHost* fake = enet_host_create(&address, 4, kChannelCount, 0, 0);
   ASSERT_NE(fake, nullptr);
+  // The fake answers the client's cookie request as any server does (it checks no cookie).
+  fake->intercept = [](ENetHost* h, ENetEvent*) -> int {
+    Handshake::Request request;
+    if (!Handshake::ParseRequest(h->receivedData, h->receivedDataLength, request)) return 0;
+    Handshake::Answer answer;
+    answer.nonce = request.nonce;
+    const auto bytes = Handshake::EncodeAnswer(answer);
+    Handshake::SendDatagram(h, h->receivedAddress, bytes.data(), bytes.size());
+    return 1;
+  };
   ENetAddress bound{};
   enet_socket_get_address(fake->socket, &bound);
   clients.push_back(std::make_unique<TestClient>());

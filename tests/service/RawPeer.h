@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "service/protocol/Handshake.h"
 #include "service/protocol/Message.h"
 #include "service/protocol/TransportMemory.h"
 
@@ -18,13 +19,21 @@ struct RawMessage {
 
 class RawPeer {
  public:
-  explicit RawPeer(std::uint16_t port) {
+  // `from`: the local address to send from (any loopback address, 127.0.0.0/8), else the default.
+  explicit RawPeer(std::uint16_t port, const char* from = nullptr) {
     InitializeTransport();
-    host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress local{};
+    if (from) enet_address_set_host_ip(&local, from);
+    host_ = enet_host_create(from ? &local : nullptr, 1, kChannelCount, 0, 0);
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = port;
-    peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
+    Handshake::Answer answer;
+    if (Handshake::FetchCookie(host_, address, answer)) {
+      status = answer.status;
+      if (answer.status == Handshake::Status::Ok)
+        peer_ = enet_host_connect(host_, &address, kChannelCount, answer.cookie);
+    }
   }
   ~RawPeer() {
     if (host_) enet_host_destroy(host_);  // no goodbye
@@ -52,6 +61,7 @@ class RawPeer {
     }
   }
   void Send(const char* data, std::size_t size, std::uint8_t channel = kReliableChannel) {
+    if (!peer_) return;
     ENetPacket* p = enet_packet_create(data, size, channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0);
     enet_peer_send(peer_, channel, p);
     enet_host_flush(host_);
@@ -89,6 +99,7 @@ class RawPeer {
 
   std::uint32_t DatagramsReceived() const { return host_ ? host_->totalReceivedPackets : 0; }
 
+  Handshake::Status status = Handshake::Status::ServerFull;  // the handshake's answer (no answer: full)
   bool connected = false;
   bool disconnected = false;
   bool frozen = false;  // stops reading and acknowledging, like a stalled phone

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "service/protocol/Handshake.h"
 #include "service/protocol/Message.h"
 
 namespace LoadGen {
@@ -68,6 +69,16 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;
+  // The service takes a connect only with the cookie it handed to this socket's address.
+  enet_uint32 cookie = 0;
+  if (service) {
+    Service::Handshake::Answer answer;
+    if (!Service::Handshake::FetchCookie(host, address, answer) || answer.status != Service::Handshake::Status::Ok) {
+      enet_host_destroy(host);
+      return;
+    }
+    cookie = answer.cookie;
+  }
   std::vector<SimPeer> peers;
   peers.reserve(count);
   std::mt19937 rng(static_cast<unsigned>(rooms.empty() ? 0 : rooms[0]));
@@ -79,7 +90,7 @@ void ClientThread(const LoadConfig& config, Target target, std::uint16_t port, s
       SimPeer p;
       p.room = room;
       p.index = i;
-      p.peer = enet_host_connect(host, &address, 2, static_cast<enet_uint32>(room));
+      p.peer = enet_host_connect(host, &address, 2, service ? cookie : static_cast<enet_uint32>(room));
       p.peer->data = reinterpret_cast<void*>(peers.size());
       peers.push_back(p);
     }
@@ -295,7 +306,9 @@ double IdleClientKiB(const Child& child, int count) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = child.port;
-  for (int i = 0; i < count; ++i) enet_host_connect(host, &address, 2, 0);
+  Service::Handshake::Answer answer;
+  if (!Service::Handshake::FetchCookie(host, address, answer)) answer = {};
+  for (int i = 0; i < count; ++i) enet_host_connect(host, &address, 2, answer.cookie);
   MessageWriter w;
   int welcomed = 0;
   ENetEvent e;
