@@ -65,6 +65,8 @@ struct Client::Impl {
   void AdvanceChallenge();
 
   std::vector<RoomInfo> roomList;
+  std::vector<RoomInfo> pendingRoomList;  // the pages of a list not yet complete
+  std::int64_t pendingRoomPage = -1;      // the page expected next; -1 waits for a first page
   std::string roomName;
   ValueMap roomProps;
   bool roomOpen = true;

@@ -146,9 +146,21 @@ bool Client::Impl::OnLeftLobby() {
 bool Client::Impl::OnRoomList() {
   Value list;
   if (!reader.Val(list) || list.Type() != ValueType::Array) return false;
-  roomList.clear();
+  // A long list comes in pages, back to back; it is shown once the last one is in.
+  std::int64_t page = 0, pages = 1;
+  if (!reader.AtEnd() && (!reader.Int(page) || !reader.Int(pages))) return false;
+  if (pages < 1 || page < 0 || page >= pages) return false;
+  if (page == 0) {
+    pendingRoomList.clear();
+    pendingRoomPage = 0;
+  } else if (page != pendingRoomPage) {
+    pendingRoomList.clear();  // a page went missing: wait for the next whole list
+    pendingRoomPage = -1;
+    return true;
+  }
+  ++pendingRoomPage;
   for (const Value& entry : list.AsArray()) {
-    if (roomList.size() >= kMaxRoomList) break;
+    if (pendingRoomList.size() >= kMaxRoomList) break;
     if (entry.Size() != 5) continue;
     RoomInfo info;
     info.name = entry[0].AsString();
@@ -156,8 +168,12 @@ bool Client::Impl::OnRoomList() {
     info.maxPlayers = static_cast<int>(entry[2].AsInt());
     info.isOpen = entry[3].AsBool(true);
     info.props = entry[4].AsMap();
-    roomList.push_back(std::move(info));
+    pendingRoomList.push_back(std::move(info));
   }
+  if (page + 1 < pages) return true;
+  roomList.swap(pendingRoomList);
+  pendingRoomList.clear();
+  pendingRoomPage = -1;
   if (owner.callbacks_.roomListUpdated) owner.callbacks_.roomListUpdated(roomList);
   return true;
 }

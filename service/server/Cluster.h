@@ -14,6 +14,8 @@
 
 namespace Service {
 
+struct ListEntry;
+
 struct Session;
 struct Room;
 
@@ -45,9 +47,9 @@ class Cluster {
                                    Directory::JoinTicket& out);
   void EnterTicketRoom(Session& s, const Directory::JoinTicket& ticket);  // after the welcome
   void Forget(Session& s);  // the session is going: drop what waits for it
-  // Writes the lobby's list across nodes into the server's writer; false when only this node's
-  // rooms can be listed (no directory).
-  bool WriteRoomList(const std::string& lobby);
+  // The lobby's rooms across nodes (this node's too), oldest first; false when only this node's
+  // rooms can be listed (the directory is not reachable).
+  bool GatherRoomList(const std::string& lobby, std::vector<ListEntry>& out);
 
  private:
   struct Pushed {  // what the directory last accepted for one of this node's rooms

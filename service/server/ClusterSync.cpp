@@ -183,16 +183,8 @@ void Cluster::RefreshLists(std::uint64_t now) {
   listsInFlight_ = queued;
 }
 
-bool Cluster::WriteRoomList(const std::string& lobby) {
+bool Cluster::GatherRoomList(const std::string& lobby, std::vector<ListEntry>& entries) {
   if (!Available()) return false;
-  struct Entry {
-    const std::string* name;
-    std::int64_t players, maxPlayers, createdMs;
-    bool open;
-    const std::vector<std::string>* keys;  // local rooms: the listed keys over props
-    const ValueMap* props;
-  };
-  std::vector<Entry> entries;
   for (const auto& [name, room] : server_.rooms)
     if (room->lobby == lobby && room->visible)
       entries.push_back({&room->name, static_cast<std::int64_t>(room->members.size()), room->maxPlayers,
@@ -202,22 +194,7 @@ bool Cluster::WriteRoomList(const std::string& lobby) {
       if (!server_.rooms.count(r.name))
         entries.push_back({&r.name, r.players, r.maxPlayers, r.createdMs, r.open, nullptr, &r.listedProps});
   std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.createdMs < b.createdMs; });
-  if (entries.size() > server_.settings.maxRoomListEntries) entries.resize(server_.settings.maxRoomListEntries);
-  MessageWriter& w = server_.writer;
-  w.Begin(Op::RoomList).ArrayHeader(static_cast<std::uint32_t>(entries.size()));
-  for (const Entry& e : entries) {
-    w.ArrayHeader(5).String(*e.name).Int(e.players).Int(e.maxPlayers).Bool(e.open);
-    if (!e.keys) {
-      w.Val(Value(*e.props));
-      continue;
-    }
-    std::uint32_t shown = 0;
-    for (const std::string& key : *e.keys) shown += e.props->count(key) ? 1 : 0;
-    w.MapHeader(shown);
-    for (const std::string& key : *e.keys)
-      if (auto it = e.props->find(key); it != e.props->end()) w.String(key).Val(it->second);
-  }
+                   [](const ListEntry& a, const ListEntry& b) { return a.createdMs < b.createdMs; });
   return true;
 }
 

@@ -13,13 +13,13 @@ void WritePlayer(MessageWriter& w, const Session& s, bool publishUserId) {
   w.ArrayHeader(3).Int(s.actor).String(s.nickname).String(publishUserId ? s.userId : std::string());
 }
 
+}  // namespace
+
 std::size_t EncodedSize(const ValueMap& props) {
   msgpack::sbuffer buffer;
   EncodeValue(Value(props), buffer);
   return buffer.size();
 }
-
-}  // namespace
 
 bool Server::Impl::ReadProps(Session& s, Op op, ValueMap& out, bool allowNil) {
   msgpack::object o;
@@ -63,46 +63,6 @@ void Server::Impl::MarkLobbyDirty(const std::string& lobby) {
   if (it != lobbies.end() && !it->second.members.empty()) it->second.dirty = true;
 }
 
-void Server::Impl::WriteRoomList(const std::string& lobbyName) {
-  if (cluster && cluster->WriteRoomList(lobbyName)) return;  // every node's rooms
-  std::vector<const Room*> listed;
-  for (const auto& [name, room] : rooms) {
-    if (room->lobby != lobbyName || !room->visible) continue;
-    listed.push_back(room.get());
-    if (listed.size() >= settings.maxRoomListEntries) break;
-  }
-  std::sort(listed.begin(), listed.end(),
-            [](const Room* a, const Room* b) { return a->createdOrder < b->createdOrder; });
-  writer.Begin(Op::RoomList).ArrayHeader(static_cast<std::uint32_t>(listed.size()));
-  for (const Room* room : listed) {
-    writer.ArrayHeader(5).String(room->name).Int(static_cast<std::int64_t>(room->members.size()));
-    writer.Int(room->maxPlayers).Bool(room->open);
-    std::uint32_t shown = 0;
-    for (const std::string& key : room->lobbyProps) shown += room->props.count(key) ? 1 : 0;
-    writer.MapHeader(shown);
-    for (const std::string& key : room->lobbyProps) {
-      auto it = room->props.find(key);
-      if (it == room->props.end()) continue;
-      writer.String(key).Val(it->second);
-    }
-  }
-}
-
-void Server::Impl::PushRoomList(const std::string& name, Lobby& lobby) {
-  lobby.dirty = false;
-  lobby.lastPushMs = NowMs();
-  if (lobby.members.empty()) return;
-  WriteRoomList(name);
-  ENetPacket* packet = enet_packet_create(writer.Data(), writer.Size(), ENET_PACKET_FLAG_RELIABLE);
-  if (!packet) return;
-  for (Session* member : lobby.members)
-    if (member->peer && !member->closing && enet_peer_send(member->peer, kReliableChannel, packet) == 0) {
-      ++stats.messagesOut;
-      stats.bytesOut += writer.Size();
-    }
-  if (packet->referenceCount == 0) enet_packet_destroy(packet);
-}
-
 void Server::Impl::HandleJoinLobby(Session& s) {
   std::string_view name;
   if (!reader.String(name, settings.maxNameLength)) return Refuse(s, Op::JoinLobby, reader.Error(), "lobby name");
@@ -122,8 +82,8 @@ void Server::Impl::HandleJoinLobby(Session& s) {
   lobby.members.push_back(&s);
   writer.Begin(Op::JoinedLobby).String(s.lobby);
   SendWriter(s);
-  WriteRoomList(s.lobby);
-  SendWriter(s);
+  BuildRoomList(s.lobby);
+  for (const std::string& page : roomListPages) SendRaw(s, page.data(), page.size());
 }
 
 void Server::Impl::HandleLeaveLobby(Session& s) {
@@ -165,6 +125,8 @@ void Server::Impl::HandleCreateRoom(Session& s) {
   if (rooms.size() + (cluster ? cluster->Claiming() : 0) >= settings.maxRooms)  // claims under way count
     return Refuse(s, op, ErrorCode::TooManyRooms, "");
   if (EncodedSize(props) > settings.maxRoomPropsBytes) return Refuse(s, op, ErrorCode::PropertiesTooLarge, "");
+  if (ListedBytes(lobbyProps, props) > settings.maxListedPropsBytes)
+    return Refuse(s, op, ErrorCode::PropertiesTooLarge, "listed properties");
   std::optional<std::string> cleanName = CleanName(name);
   if (!cleanName || (cleanName->empty() && !name.empty()))
     return Refuse(s, op, ErrorCode::InvalidArgument, "room name is not printable UTF-8");
@@ -364,6 +326,8 @@ void Server::Impl::HandleSetRoomProps(Session& s) {
     listedChanged |= std::find(room.lobbyProps.begin(), room.lobbyProps.end(), key) != room.lobbyProps.end();
   }
   if (EncodedSize(merged) > settings.maxRoomPropsBytes) return Refuse(s, op, ErrorCode::PropertiesTooLarge, "");
+  if (listedChanged && ListedBytes(room.lobbyProps, merged) > settings.maxListedPropsBytes)
+    return Refuse(s, op, ErrorCode::PropertiesTooLarge, "listed properties");
   room.props = std::move(merged);
   writer.Begin(Op::RoomPropsChanged).Int(s.actor).Val(Value(std::move(changes)));
   BroadcastWriter(room, nullptr);

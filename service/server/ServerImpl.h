@@ -86,6 +86,19 @@ struct Room {
   Session* Member(int actor) const;
 };
 
+// One room as the room list shows it: a room of this node, or one another node listed.
+struct ListEntry {
+  const std::string* name = nullptr;
+  std::int64_t players = 0, maxPlayers = 0, createdMs = 0;
+  bool open = true;
+  const std::vector<std::string>* keys = nullptr;  // this node's rooms: the listed keys over props
+  const ValueMap* props = nullptr;                 // other nodes' rooms: only what they list
+};
+
+std::size_t EncodedSize(const ValueMap& props);
+// What a room's listing costs: the listed keys' names and the values present for them.
+std::size_t ListedBytes(const std::vector<std::string>& keys, const ValueMap& props);
+
 struct Lobby {
   std::vector<Session*> members;
   bool dirty = false;
@@ -186,8 +199,13 @@ struct Server::Impl {
   void LeaveRoom(Session& s, bool becomeInactive, bool notifySelf);
   void RemoveFromLobby(Session& s);
   void MarkLobbyDirty(const std::string& lobby);
+  // RoomList.cpp: the list goes out in pages, each within the message limit.
+  std::vector<ListEntry> listEntries;      // reused by every build
+  std::vector<std::string> roomListPages;  // the last list built, one encoded message per page
+  std::string listEntryBytes;
+  std::vector<std::size_t> listEntryEnds;
   void PushRoomList(const std::string& name, Lobby& lobby);
-  void WriteRoomList(const std::string& lobbyName);
+  void BuildRoomList(const std::string& lobbyName);
   bool ReadProps(Session& s, Op op, ValueMap& out, bool allowNil);
   void AddRoom(Session& creator, std::unique_ptr<Room> room);
   Room* FindRandomLocal(const std::string& lobby, const ValueMap& expected, int expectedMax, MatchmakingMode mode);

@@ -72,6 +72,8 @@ const std::vector<Flag>& Flags() {
       Number("--max-string-length", "bytes of any string in arguments", &ServerSettings::maxStringLength),
       Number("--max-room-props-bytes", "encoded bytes of a room's properties", &ServerSettings::maxRoomPropsBytes),
       Number("--max-room-list-entries", "rooms in one room list", &ServerSettings::maxRoomListEntries),
+      Number("--max-listed-props-bytes", "bytes of listed keys and values one room shows in the room list",
+             &ServerSettings::maxListedPropsBytes),
       Number("--max-lobbies", "lobbies with members at once", &ServerSettings::maxLobbies),
       Number("--max-stream-entries", "objects in one streaming message", &ServerSettings::maxStreamEntries),
       Number("--max-queued-bytes", "outgoing queue of one client before it is dropped",

@@ -30,7 +30,8 @@ struct ServerSettings {
   std::size_t maxNameLength = 64;           // room, lobby, method, template names, property keys, ids
   std::size_t maxStringLength = 4096;       // any string inside arguments
   std::size_t maxRoomPropsBytes = 8192;     // encoded size of a room's properties
-  std::size_t maxRoomListEntries = 500;     // rooms shown in one room list
+  std::size_t maxRoomListEntries = 500;     // rooms shown in one room list (sent in pages within the message limit)
+  std::size_t maxListedPropsBytes = 512;    // what one room may show in the room list: listed keys and their values
   std::size_t maxLobbies = 1000;            // lobbies with members at once (empty ones are removed)
   std::size_t maxStreamEntries = 32;        // objects in one streaming message
   std::size_t maxQueuedBytes = 256 * 1024;  // unsent + unacknowledged bytes to one client

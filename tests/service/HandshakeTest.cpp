@@ -39,9 +39,11 @@ class ConnectFlooder {
         enet_uint16 sentTime;
         ENetProtocolConnect connect;
       } __attribute__((packed)) d{};
-      d.peerId = htons(static_cast<enet_uint16>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
+      d.peerId = htons(
+          static_cast<enet_uint16>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
       d.sentTime = htons(static_cast<enet_uint16>(i));
-      d.connect.header.command = static_cast<enet_uint8>(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+      d.connect.header.command =
+          static_cast<enet_uint8>(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
       d.connect.header.channelID = 0xff;
       d.connect.header.reliableSequenceNumber = htons(1);
       d.connect.outgoingPeerID = htons(0);
