@@ -1,5 +1,6 @@
 #include "apps/stowaway/GameClient.h"
 
+#include "content/scenes/ConnectionNoticeOverlay.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +42,7 @@ int RunClient(const ClientGameOptions& options) {
     Networking::ClientLauncher launcher;
     if (launcher.Start(options.launch)) {
       Engine::GameObject::Create("NetworkingController")->AddComponent<Networking::NetworkingController>();
+      Content::BuildConnectionNoticeOverlay();
       if (EnterGame() != nullptr) {
         code = 0;
         int frames = 0;

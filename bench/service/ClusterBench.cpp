@@ -58,6 +58,7 @@ ServerSettings NodeSettings(const std::string& id, std::uint16_t redisPort) {
   s.cluster.redisPort = redisPort;
   s.cluster.nodeId = id;
   s.cluster.secret = kSecret;
+  s.maxConnectionsPerAddress = 0;  // every simulated player comes from 127.0.0.1
   return s;
 }
 

@@ -41,8 +41,33 @@ double Client::Impl::NowMs() const {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch).count();
 }
 
+namespace {
+constexpr double kLogBurst = 20.0;
+constexpr double kLogLinesPerSecond = 2.0;
+}  // namespace
+
 void Client::Impl::Log(LogLevel level, std::string_view message) const {
-  if (settings.log) settings.log(level, message);
+  if (!settings.log) return;
+  if (level >= LogLevel::Warning) {
+    LogBudget& b = logBudget;
+    const double now = NowMs();
+    b.tokens = std::min(kLogBurst, b.tokens + (now - b.lastMs) / 1000.0 * kLogLinesPerSecond);
+    b.lastMs = now;
+    if (b.tokens < 1.0) {
+      ++b.suppressed;
+      return;
+    }
+    b.tokens -= 1.0;
+    FlushSuppressedLog();
+  }
+  settings.log(level, message);
+}
+
+void Client::Impl::FlushSuppressedLog() const {
+  if (logBudget.suppressed == 0 || !settings.log) return;
+  const std::size_t n = logBudget.suppressed;
+  logBudget.suppressed = 0;
+  settings.log(LogLevel::Warning, std::to_string(n) + " more warning lines like these were left out");
 }
 
 bool Client::Impl::Send(std::uint8_t channel) {
@@ -186,6 +211,7 @@ void Client::Dispatch() {
   while (m.host && enet_host_service(m.host, &event, 0) > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
+        m.lastHeardMs = m.NowMs();
         enet_peer_timeout(m.peer, ENET_PEER_TIMEOUT_LIMIT, m.settings.peerTimeoutMs, m.settings.peerTimeoutMs);
         m.writer.Begin(Op::Hello).String(m.options.appId).String(m.options.appVersion).Int(kProtocolVersion);
         m.writer.String(m.options.nickname).String(m.options.userId);
@@ -218,6 +244,18 @@ void Client::Dispatch() {
   }
   Impl::dispatchingImpl = nullptr;
   m.AdvanceChallenge();
+  if (m.logBudget.suppressed != 0 && m.NowMs() - m.logBudget.lastMs > 1000.0 / kLogLinesPerSecond) {
+    m.FlushSuppressedLog();
+  }
+  if (m.peer && m.host && m.state != ClientState::Connecting && !m.redirect.connecting &&
+      m.NowMs() - m.lastHeardMs > m.settings.peerTimeoutMs) {
+    // The transport's own timeout waits for its backed-off resends, up to twice as long.
+    m.Log(LogLevel::Info, "the server was silent for " + std::to_string(m.settings.peerTimeoutMs) + " ms");
+    enet_peer_reset(m.peer);
+    const ClientState was = m.state;
+    m.DestroyHost();
+    m.LostConnection(DisconnectCause::Timeout, was);
+  }
   if (m.host && (m.state == ClientState::Connecting || m.redirect.connecting) &&
       m.NowMs() - m.connectStartedMs > m.settings.connectTimeoutMs) {
     m.DestroyHost();

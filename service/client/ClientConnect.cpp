@@ -12,8 +12,14 @@ namespace Service {
 thread_local Client::Impl* Client::Impl::dispatchingImpl = nullptr;
 
 int Client::Impl::InterceptDatagram(ENetHost* host, ENetEvent*) {
-  if (!Handshake::IsHandshake(host->receivedData, host->receivedDataLength)) return 0;
   Impl* self = dispatchingImpl;
+  if (!Handshake::IsHandshake(host->receivedData, host->receivedDataLength)) {
+    // Heard from the server: the silence deadline starts again.
+    if (self && self->host == host && host->receivedAddress.host == self->challenge.server.host &&
+        host->receivedAddress.port == self->challenge.server.port)
+      self->lastHeardMs = self->NowMs();
+    return 0;
+  }
   Handshake::Answer answer;
   if (self && self->host == host && self->challenge.pending && !self->challenge.answered &&
       host->receivedAddress.host == self->challenge.server.host &&

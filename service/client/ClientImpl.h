@@ -37,6 +37,16 @@ struct Client::Impl {
   std::string lastRefusal;
   std::string helloNickname;  // the nickname the hello carried
   double connectStartedMs = 0;
+  double lastHeardMs = 0;  // the last datagram from the server (NowMs clock)
+  // Warnings and errors a server can cause at any rate are bounded: a burst, then a few a second,
+  // and one line saying how many were left out.
+  struct LogBudget {
+    double tokens = 20.0;
+    double lastMs = 0.0;
+    std::size_t suppressed = 0;
+  };
+  mutable LogBudget logBudget;
+  void FlushSuppressedLog() const;
   bool dispatching = false;
   std::vector<std::function<void()>> deferred;  // locally raised callbacks, run in Dispatch()
   std::vector<std::function<void()>> running;

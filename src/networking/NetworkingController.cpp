@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/framework/lifetime/SingleObject.h"
+#include "src/networking/ConnectionNotice.h"
 #include "src/networking/Network.h"
 #include "src/networking/NetworkCallbacks.h"
 #include "src/networking/NetworkingRoom.h"
@@ -58,6 +59,8 @@ void NetworkingController::Initialize() {
   NetworkCallbacks::JoinRoomFailed.Add(this, &NetworkingController::OnJoinRoomFailed);
   NetworkCallbacks::JoinRandomRoomFailed.Add(this, &NetworkingController::OnJoinRandomFailed);
   NetworkCallbacks::LeftRoom.Add(this, &NetworkingController::OnLeftRoom);
+  NetworkCallbacks::Connected.Add(this, &NetworkingController::OnConnected);
+  NetworkCallbacks::Disconnected.Add(this, &NetworkingController::OnDisconnected);
   randomRoomName_ = GenerateRoomName();
   mainLoopRoutine = StartCoroutine(MainLoopRoutine());
 }
@@ -69,6 +72,8 @@ void NetworkingController::Dispose() {
   NetworkCallbacks::JoinRoomFailed.Remove(this, &NetworkingController::OnJoinRoomFailed);
   NetworkCallbacks::JoinRandomRoomFailed.Remove(this, &NetworkingController::OnJoinRandomFailed);
   NetworkCallbacks::LeftRoom.Remove(this, &NetworkingController::OnLeftRoom);
+  NetworkCallbacks::Connected.Remove(this, &NetworkingController::OnConnected);
+  NetworkCallbacks::Disconnected.Remove(this, &NetworkingController::OnDisconnected);
 }
 
 std::string NetworkingController::GenerateRoomName() {
@@ -253,6 +258,34 @@ void NetworkingController::DisconnectFromRoom() {
     Engine::Object::Destroy(r->gameObject());
     room_.reset();
   }
+}
+
+void NetworkingController::OnConnected() {
+  ConnectionNotices::Clear();
+}
+
+void NetworkingController::OnDisconnected(Service::DisconnectCause cause) {
+  const std::string text = DescribeDisconnect(cause);
+  if (text.empty()) return;  // the player asked for it
+  const double now = Engine::Time::unscaledTimeAsDouble();
+  ConnectionNotices::Post(cause, now);
+  // An unreachable server fails every few seconds: say so once, then count.
+  if (cause == loggedCause_ && now - loggedAt_ < kRepeatLogSeconds) {
+    ++unloggedRepeats_;
+    return;
+  }
+  const bool neverConnected =
+      cause == Service::DisconnectCause::ConnectFailed || cause == Service::DisconnectCause::ServerFull ||
+      cause == Service::DisconnectCause::TooManyConnections || cause == Service::DisconnectCause::VersionMismatch ||
+      cause == Service::DisconnectCause::AppIdMismatch;
+  std::string line = std::string(neverConnected ? "Cannot connect to the server: " : "Disconnected from the server: ") +
+                     text + " (" + std::string(Service::ToString(cause)) + ")";
+  if (unloggedRepeats_ > 0)
+    line += "; the previous problem happened " + std::to_string(unloggedRepeats_) + " more times";
+  Engine::Debug::LogWarning(line, this);
+  loggedCause_ = cause;
+  loggedAt_ = now;
+  unloggedRepeats_ = 0;
 }
 
 }  // namespace Gameplay::Networking

@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "service/protocol/Protocol.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 #include "src/networking/RoomTypes.h"
 
@@ -38,6 +39,7 @@ class NetworkingController final : public Vellumtide::LifetimeManagement::Lifeti
   // What join-or-create searches for and creates, whatever the host chose.
   static constexpr std::uint8_t kStandardImpostors = 1;
   static constexpr std::uint8_t kStandardMaxPlayers = 10;
+  static constexpr double kRepeatLogSeconds = 30.0;  // the same connection problem is logged this rarely
 
   NetworkingController();
   ~NetworkingController() override;
@@ -85,8 +87,14 @@ class NetworkingController final : public Vellumtide::LifetimeManagement::Lifeti
   void OnJoinRoomFailed(std::int16_t code, const std::string& message);
   void OnJoinRandomFailed(std::int16_t code, const std::string& message);
   void OnLeftRoom();
+  void OnConnected();
+  void OnDisconnected(Service::DisconnectCause cause);
 
   LobbyDescriptor lobby_;
+  // Log lines about the connection: the same cause again within a while is counted, not logged.
+  Service::DisconnectCause loggedCause_ = Service::DisconnectCause::None;
+  double loggedAt_ = -1e9;
+  int unloggedRepeats_ = 0;
   std::string randomRoomName_;
   Engine::RoutineHandle mainLoopRoutine;
   Engine::RoutineHandle roomConnectionRoutine;

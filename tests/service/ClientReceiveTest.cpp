@@ -2,8 +2,10 @@
 // is logged once under its name and changes nothing; room traffic outside a room is ignored.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "service/client/Client.h"
@@ -90,6 +92,27 @@ TEST_F(ClientReceiveTest, AMalformedMessageOfEveryKindIsLoggedByNameAndChangesNo
   Feed(w);
   EXPECT_EQ(client.Players().size(), 2u);
   EXPECT_EQ(callbacks, 2);
+}
+
+TEST_F(ClientReceiveTest, AHostileServerCannotFloodTheLog) {
+  EnterRoom();
+  for (int i = 0; i < 1000; ++i) {
+    w.Begin(Op::RpcCall).Int(1).Int(999).String("M").Int(i);  // arguments are not an array
+    Feed(w);
+  }
+  // A burst, then nothing more until the budget refills.
+  EXPECT_GE(warnings.size(), 15u);
+  EXPECT_LE(warnings.size(), 22u);
+  const std::size_t logged = warnings.size();
+  // Then one line says how many were left out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  client.Dispatch();
+  ASSERT_EQ(warnings.size(), logged + 1);
+  EXPECT_EQ(warnings.back(), std::to_string(1000 - logged) + " more warning lines like these were left out");
+  // The budget refills: a later problem is logged again.
+  w.Begin(Op::Destroyed).Nil();
+  Feed(w);
+  EXPECT_EQ(Warned("dropped a malformed Destroyed message"), 1u);
 }
 
 TEST_F(ClientReceiveTest, RoomTrafficOutsideARoomIsIgnoredQuietly) {
