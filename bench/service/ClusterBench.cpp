@@ -59,6 +59,8 @@ ServerSettings NodeSettings(const std::string& id, std::uint16_t redisPort) {
   s.cluster.nodeId = id;
   s.cluster.secret = kSecret;
   s.maxConnectionsPerAddress = 0;  // every simulated player comes from 127.0.0.1
+  s.messagesPerSecondPerAddress = 0;
+  s.datagramsPerSecondPerAddress = 0;
   return s;
 }
 

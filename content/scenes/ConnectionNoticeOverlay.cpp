@@ -32,8 +32,7 @@ class ConnectionNoticeView final : public Engine::Behaviour {
       if (Engine::Text* t = text.get(); t != nullptr && !notice.text.empty()) t->set_text(notice.text);
     }
     const bool visible =
-        !notice.text.empty() &&
-        (!notice.over || Engine::Time::unscaledTimeAsDouble() - notice.postedAt < kShowSeconds);
+        !notice.text.empty() && (!notice.over || Engine::Time::unscaledTimeAsDouble() - notice.postedAt < kShowSeconds);
     if (visible == visible_) return;
     visible_ = visible;
     if (Engine::GameObject* b = bar.get()) b->SetActive(visible);
@@ -51,8 +50,8 @@ void BuildConnectionNoticeOverlay() {
       Engine::DefaultControls::CreateCanvas("Connection Notice", Engine::Vector2(1920.0f, 1080.0f), 0.5f, 200);
   Engine::GameObject* root = canvas->gameObject();
   Engine::DontDestroyOnLoad(root);
-  Engine::Image* bar = Engine::DefaultControls::CreateImage(root->transform(), "Bar",
-                                                            Engine::Color(0.45f, 0.07f, 0.07f, 0.92f));
+  Engine::Image* bar =
+      Engine::DefaultControls::CreateImage(root->transform(), "Bar", Engine::Color(0.45f, 0.07f, 0.07f, 0.92f));
   Engine::RectTransform::Of(bar->gameObject())
       ->Set(Engine::Vector2(0.5f, 1.0f), Engine::Vector2(0.5f, 1.0f), Engine::Vector2(0.5f, 1.0f),
             Engine::Vector2(0.0f, -24.0f), Engine::Vector2(1500.0f, 96.0f));

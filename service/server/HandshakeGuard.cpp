@@ -3,7 +3,8 @@
 // through only with a cookie the server handed to that address moments before (a keyed hash of
 // address, port and time: nothing is stored per request, and a forged source address never sees
 // its cookie); one address holds at most `maxConnectionsPerAddress` slots; a handshake that is not
-// finished within `handshakeTimeoutMs` loses its slot.
+// finished within `handshakeTimeoutMs` loses its slot. What one address may make the server do
+// is bounded too, across all its connections: messages, and datagrams before the transport.
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
@@ -124,6 +125,42 @@ void Server::Impl::WatchSlots(std::uint64_t now) {
   }
   slotsInUse = slotAddresses.size();
   std::sort(slotAddresses.begin(), slotAddresses.end());
+  // Budgets are kept only for addresses that hold a slot, so the table is bounded by the slots.
+  for (auto it = addressBudgets.begin(); it != addressBudgets.end();)
+    it = SlotsOf(it->first) == 0 ? addressBudgets.erase(it) : std::next(it);
+}
+
+AddressBudget& Server::Impl::BudgetOf(std::uint32_t address, std::uint64_t now) {
+  auto [it, added] = addressBudgets.try_emplace(address);
+  AddressBudget& b = it->second;
+  if (added) {
+    b.messages = settings.messageBurstPerAddress;
+    b.datagrams = settings.datagramBurstPerAddress;
+    b.refilledMs = now;
+  } else if (now > b.refilledMs) {
+    const double elapsed = static_cast<double>(now - b.refilledMs) / 1000.0;
+    b.refilledMs = now;
+    b.messages = std::min(settings.messageBurstPerAddress, b.messages + elapsed * settings.messagesPerSecondPerAddress);
+    b.datagrams =
+        std::min(settings.datagramBurstPerAddress, b.datagrams + elapsed * settings.datagramsPerSecondPerAddress);
+  }
+  return b;
+}
+
+bool Server::Impl::TakeAddressMessage(const Session& s) {
+  if (settings.messagesPerSecondPerAddress <= 0.0 || !s.peer) return true;
+  AddressBudget& b = BudgetOf(s.peer->address.host, NowMs());
+  if (b.messages < 1.0) return false;
+  b.messages -= 1.0;
+  return true;
+}
+
+bool Server::Impl::TakeAddressDatagram(std::uint32_t address) {
+  if (settings.datagramsPerSecondPerAddress <= 0.0) return true;
+  AddressBudget& b = BudgetOf(address, NowMs());
+  if (b.datagrams < 1.0) return false;
+  b.datagrams -= 1.0;
+  return true;
 }
 
 }  // namespace Service

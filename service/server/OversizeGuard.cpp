@@ -67,6 +67,12 @@ int Server::Impl::InterceptDatagram(ENetHost* host, ENetEvent*) {
   ENetPeer* peer = SenderOf(host, offset);
   auto* s = peer ? static_cast<Session*>(peer->data) : nullptr;
   if (!s) return 0;
+  // Past its address's share the datagram is dropped unread: the transport does no work for it
+  // (a reliable one is resent later, at the sender's cost).
+  if (polling && !polling->TakeAddressDatagram(peer->address.host)) {
+    ++polling->stats.datagramsDropped;
+    return 1;
+  }
   using namespace std::chrono;
   s->lastHeardMs =
       static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

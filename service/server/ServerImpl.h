@@ -99,6 +99,13 @@ std::size_t EncodedSize(const ValueMap& props);
 // What a room's listing costs: the listed keys' names and the values present for them.
 std::size_t ListedBytes(const std::vector<std::string>& keys, const ValueMap& props);
 
+// What one IP address may still spend, across all its connections.
+struct AddressBudget {
+  double messages = 0.0;
+  double datagrams = 0.0;
+  std::uint64_t refilledMs = 0;
+};
+
 struct Lobby {
   std::vector<Session*> members;
   bool dirty = false;
@@ -182,6 +189,10 @@ struct Server::Impl {
   void AnswerHandshake(ENetHost* host);
   bool ConnectAllowed(ENetHost* host, std::size_t commandOffset);
   void WatchSlots(std::uint64_t now);
+  std::unordered_map<std::uint32_t, AddressBudget> addressBudgets;  // addresses holding slots
+  AddressBudget& BudgetOf(std::uint32_t address, std::uint64_t now);
+  bool TakeAddressMessage(const Session& s);
+  bool TakeAddressDatagram(std::uint32_t address);
 
   // RoomOps.cpp
   void HandleJoinLobby(Session& s);

@@ -206,6 +206,10 @@ void Server::Impl::HandleMessage(Session& s, const char* data, std::size_t size,
     Refuse(s, firstOp, ErrorCode::RateLimited, "");
     return;
   }
+  if (!TakeAddressMessage(s)) {
+    Refuse(s, firstOp, ErrorCode::RateLimited, "address");
+    return;
+  }
   if (size > settings.maxMessageBytes) {
     Refuse(s, firstOp, ErrorCode::MessageTooLarge, std::to_string(size) + " bytes");
     return;

@@ -21,7 +21,13 @@ struct ServerSettings {
   std::size_t maxMessageBytes = 16384;        // one message; the transport's own packet limit is set to match
   double messagesPerSecond = 120.0;           // sustained per client (token bucket)
   double messageBurst = 240.0;                // bucket size
-  std::size_t maxCacheEntries = 1000;         // room cache: buffered calls, cached events, objects
+  // One IP address's share of the server's work, whatever number of connections it holds (0 = no
+  // limit): messages of all its connections together, and datagrams before the transport reads them.
+  double messagesPerSecondPerAddress = 1200.0;
+  double messageBurstPerAddress = 2400.0;
+  double datagramsPerSecondPerAddress = 4000.0;
+  double datagramBurstPerAddress = 8000.0;
+  std::size_t maxCacheEntries = 1000;  // room cache: buffered calls, cached events, objects
   std::size_t maxCacheBytes = 256 * 1024;
   std::size_t maxCacheEntriesPerActor = 250;  // one sender's share, so one player cannot fill a room's cache
   std::size_t maxCacheBytesPerActor = 64 * 1024;

@@ -24,6 +24,7 @@ struct ServerStats {
   std::uint64_t handshakesAnswered = 0;  // cookie requests answered
   std::uint64_t handshakesRefused = 0;   // transport connects dropped: no valid cookie, or the address's limit
   std::size_t handshakeSlots = 0;        // slots held by unfinished transport handshakes
+  std::uint64_t datagramsDropped = 0;    // over their address's datagram share
   std::size_t peers = 0;
   std::size_t rooms = 0;
   std::size_t players = 0;           // connections in a room

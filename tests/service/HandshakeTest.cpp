@@ -164,6 +164,68 @@ TEST_F(HandshakeTest, OneAddressHoldsBoundedSlotsAndOnlyBriefly) {
   EXPECT_EQ(answer.status, Handshake::Status::Ok);
 }
 
+TEST_F(HandshakeTest, OneAddressesConnectionsShareOneBudgetOfWork) {
+  ServerSettings s;
+  s.messagesPerSecondPerAddress = 30;
+  s.messageBurstPerAddress = 30;
+  StartServer(s);
+  auto introduce = [&](const char* from, const std::string& nickname) -> RawPeer& {
+    raws.push_back(std::make_unique<RawPeer>(server.Port(), from));
+    RawPeer& r = *raws.back();
+    EXPECT_TRUE(PumpUntil([&] { return r.connected; })) << nickname;
+    r.Hello(nickname);
+    EXPECT_TRUE(PumpUntil([&] { return r.Count(Op::Welcome) == 1; })) << nickname;
+    return r;
+  };
+  std::vector<RawPeer*> crowd;
+  for (int i = 0; i < 3; ++i) crowd.push_back(&introduce("127.0.0.2", "Crowd" + std::to_string(i)));
+  RawPeer& other = introduce("127.0.0.3", "Other");
+  MessageWriter w;
+  for (int i = 0; i < 30; ++i)
+    for (RawPeer* r : crowd) {
+      w.Begin(Op::Ping).Int(i);
+      r->Send(w);
+    }
+  for (int i = 0; i < 30; ++i) {
+    w.Begin(Op::Ping).Int(i);
+    other.Send(w);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return other.Count(Op::Pong) == 30; }));  // another address is untouched
+  PumpFor(100);
+  std::size_t answered = 0, limited = 0;
+  for (RawPeer* r : crowd) {
+    answered += r->Count(Op::Pong);
+    limited += r->SawError(Op::Ping, ErrorCode::RateLimited) ? 1 : 0;
+  }
+  // Well within each connection's own rate, but 90 messages against the address's 30.
+  EXPECT_GE(answered, 28u);
+  EXPECT_LE(answered, 36u);
+  EXPECT_GE(limited, 1u);
+}
+
+TEST_F(HandshakeTest, OneAddressesDatagramsPastItsShareAreDroppedUnread) {
+  ServerSettings s;
+  s.datagramsPerSecondPerAddress = 50;
+  s.datagramBurstPerAddress = 50;
+  StartServer(s);
+  server.Stats();  // starts the figures
+  raws.push_back(std::make_unique<RawPeer>(server.Port(), "127.0.0.2"));
+  RawPeer& r = *raws.back();
+  ASSERT_TRUE(PumpUntil([&] { return r.connected; }));
+  r.Hello("Loud");
+  ASSERT_TRUE(PumpUntil([&] { return r.Count(Op::Welcome) == 1; }));
+  MessageWriter w;
+  for (int i = 0; i < 300; ++i) {
+    w.Begin(Op::Ping).Int(i);
+    r.Send(w);  // one datagram each
+  }
+  // Most are dropped before the transport reads them (its resends, bundled, come later).
+  ASSERT_TRUE(PumpUntil([&] { return server.Stats().datagramsDropped >= 150; }, 1000));
+  const int ms = TimeToWelcome("Quiet");  // another address is served meanwhile
+  EXPECT_GE(ms, 0);
+  EXPECT_LT(ms, 1000);
+}
+
 TEST_F(HandshakeTest, TheClientIsToldWhyThereIsNoRoomForIt) {
   struct Case {
     std::size_t maxPeers, perAddress;

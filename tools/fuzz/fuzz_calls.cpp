@@ -44,7 +44,8 @@ struct World {
     // The lobby view.
     lobby->Register<>(ReceiveStartGame, none, RuleFor(ReceiveStartGame));
     lobby->Register<int>(ReceivePlayAgain, one, RuleFor(ReceivePlayAgain));
-    lobby->Register<>(OnRoomDataRequested, [](const MessageInfo&) {}, RuleFor(OnRoomDataRequested));
+    lobby->Register<>(
+        OnRoomDataRequested, [](const MessageInfo&) {}, RuleFor(OnRoomDataRequested));
     lobby->Register<Service::Bytes>(
         OnRoomDataReceived, [](const Service::Bytes& b) { (void)b.size(); }, RuleFor(OnRoomDataReceived));
     lobby->Register<int, std::uint8_t>(RequestGameLobbyColor, intByte, RuleFor(RequestGameLobbyColor));
@@ -57,7 +58,8 @@ struct World {
     match->Register<std::uint8_t, std::uint8_t>(
         SetTasksProgress, [](std::uint8_t, std::uint8_t) {}, RuleFor(SetTasksProgress));
     match->Register<std::uint8_t>(OnStartVoting, byte, RuleFor(OnStartVoting));
-    match->Register<int, int>(OnVotedFor, [](int, int, const MessageInfo&) {}, RuleFor(OnVotedFor));
+    match->Register<int, int>(
+        OnVotedFor, [](int, int, const MessageInfo&) {}, RuleFor(OnVotedFor));
     match->Register<int>(OnEndVoting, one, RuleFor(OnEndVoting));
     match->Register<>(OnVotingConfirmed, none, RuleFor(OnVotingConfirmed));
   }

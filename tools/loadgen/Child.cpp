@@ -65,6 +65,8 @@ Child StartChild(Target target, std::size_t maxPeers) {
       s.helloTimeoutMs = 30000;
       s.handshakeTimeoutMs = 30000;
       s.maxConnectionsPerAddress = 0;  // every simulated player comes from 127.0.0.1
+      s.messagesPerSecondPerAddress = 0;
+      s.datagramsPerSecondPerAddress = 0;
       // Refusals under load mean the load is wrong; show the first few.
       int shown = 0;
       Service::Server server(s, [&shown](Service::LogLevel level, std::string_view text) {
