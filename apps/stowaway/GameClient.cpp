@@ -1,5 +1,6 @@
 #include "apps/stowaway/GameClient.h"
 
+#include "content/menu/FrontDoor.h"
 #include "content/scenes/ConnectionNoticeOverlay.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/Application.h"
@@ -14,15 +15,16 @@
 
 namespace Gameplay {
 
-GameLobby* EnterGame() {
+GameLobby* EnterGame(bool throughStartup) {
   Content::RegisterMatchScenes();
+  Content::RegisterStartupScene();
   GameLobby* lobby = GameLobby::Instance();
   if (lobby == nullptr) lobby = Content::GameLobbyTemplate().Instantiate();
   if (lobby == nullptr) {
     Engine::Debug::LogError("The lobby object could not be built");
     return nullptr;
   }
-  Engine::SceneManager::LoadScene(lobby->menuSceneName);
+  Engine::SceneManager::LoadScene(throughStartup ? Content::kStartupSceneName : lobby->menuSceneName);
   return lobby;
 }
 
@@ -43,7 +45,7 @@ int RunClient(const ClientGameOptions& options) {
     if (launcher.Start(options.launch)) {
       Engine::GameObject::Create("NetworkingController")->AddComponent<Networking::NetworkingController>();
       Content::BuildConnectionNoticeOverlay();
-      if (EnterGame() != nullptr) {
+      if (EnterGame(options.throughStartup) != nullptr) {
         code = 0;
         int frames = 0;
         while (Engine::Runtime::Tick()) {

@@ -13,14 +13,16 @@ namespace Gameplay {
 class GameLobby;
 
 // After Engine::Runtime::Initialize (and after the network is started): registers the scenes
-// "Menu", "Lobby", "Game" and the templates, creates the lobby object and loads the menu.
-// Returns the lobby (null when it could not be built, logged).
-GameLobby* EnterGame();
+// "Startup", "Menu", "Lobby", "Game" and the templates, creates the lobby object and loads the
+// menu, or the start-up scene (loading screen, consent on first launch) when a person starts the
+// game without a room flag. Returns the lobby (null when it could not be built, logged).
+GameLobby* EnterGame(bool throughStartup = false);
 
 struct ClientGameOptions {
   Engine::RuntimeOptions runtime;
   Engine::PlatformOptions platform;
   Networking::LaunchOptions launch;  // --server, --nickname, --create / --join CODE / --quick
+  bool throughStartup = false;       // begin at the start-up scene instead of the menu
   // Called once per frame after the frame ran (tests and tools read the world here).
   std::function<void()> afterFrame;
 };

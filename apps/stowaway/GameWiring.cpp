@@ -131,8 +131,13 @@ bool StartGame() {
     holder->AddComponent<Gameplay::MatchLauncher>()->options = g_match;
   }
   // Before the game's objects, so it is there when the first ship is.
-  if (!g_bot.commands.empty()) Gameplay::Bots::StartBot(std::move(g_bot));
-  return Gameplay::EnterGame() != nullptr;
+  const bool botPlays = !g_bot.commands.empty();
+  if (botPlays) Gameplay::Bots::StartBot(std::move(g_bot));
+  // A room flag, a match start or a bot (tests, bots, scripts) skips the front door; a person starts
+  // at the start-up scene.
+  const bool throughStartup =
+      g_launch.action == Gameplay::Networking::LaunchRoomAction::None && g_match.startAt <= 0 && !botPlays;
+  return Gameplay::EnterGame(throughStartup) != nullptr;
 }
 
 void StopGame() {

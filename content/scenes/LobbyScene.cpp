@@ -3,6 +3,7 @@
 #include "content/characters/InteractTemplate.h"
 #include "content/hud/HudTemplate.h"
 #include "content/maps/ShipMapBuiltIn.h"
+#include "content/menu/FrontDoor.h"
 #include "content/minigames/MinigameTemplates.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/screens/MatchScreens.h"
@@ -93,6 +94,7 @@ void BuildLobbyScene() {
         Gameplay::LobbySpawnPoint(seat, Engine::Vector3(0.0f, 0.0f, 0.0f), kTableRadius));
   }
   locationObject->SetActive(true);
+  BuildRoomCodePanel();
 }
 
 void BuildGameScene() {

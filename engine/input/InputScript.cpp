@@ -42,11 +42,38 @@ bool ToFloats(std::string_view& rest, int count, float* out) {
   return true;
 }
 
+InputScript::TargetResolver& Resolver() {
+  static InputScript::TargetResolver resolver;
+  return resolver;
+}
+
+std::function<void(const std::string&)>& ScreenshotHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+// "@name" (the rest of the line) or two coordinates.
+bool ParsePlace(std::string_view rest, InputScript::Event& e) {
+  rest = Trim(rest);
+  if (!rest.empty() && rest.front() == '@') {
+    e.target = std::string(Trim(rest.substr(1)));
+    return !e.target.empty() && e.target.size() <= 256;
+  }
+  float v[2];
+  if (!ToFloats(rest, 2, v)) return false;
+  e.x = v[0];
+  e.y = v[1];
+  return Trim(rest).empty();
+}
+
 bool ParseLine(std::string_view line, InputScript::Event& e) {
   using Kind = InputScript::Kind;
   std::string_view rest = line;
   std::string_view when = NextToken(rest);
-  if (!when.empty() && (when[0] == 'f' || when[0] == 'F')) {
+  if (!when.empty() && when[0] == '+') {
+    if (!ToDouble(when.substr(1), e.time) || e.time < 0.0 || e.time > 1e6) return false;
+    e.relative = true;
+  } else if (!when.empty() && (when[0] == 'f' || when[0] == 'F')) {
     double f = 0.0;
     if (!ToDouble(when.substr(1), f) || f < 0.0 || f > 1e8) return false;
     e.atFrame = true;
@@ -59,6 +86,15 @@ bool ParseLine(std::string_view line, InputScript::Event& e) {
     e.kind = Kind::Text;
     e.text = std::string(Trim(rest));
     return !e.text.empty() && e.text.size() <= Input::kMaxInputString;
+  }
+  if (type == "screenshot") {
+    e.kind = Kind::Screenshot;
+    e.text = std::string(Trim(rest));
+    return !e.text.empty() && e.text.size() <= 1024;
+  }
+  if (type == "wait") {
+    e.kind = Kind::Wait;
+    return ParsePlace(rest, e) && !e.target.empty();
   }
   if (type == "scroll") {
     e.kind = Kind::Scroll;
@@ -94,11 +130,7 @@ bool ParseLine(std::string_view line, InputScript::Event& e) {
     } else {
       return false;
     }
-    float v[2];
-    if (!ToFloats(rest, 2, v)) return false;
-    e.x = v[0];
-    e.y = v[1];
-    return Trim(rest).empty();
+    return ParsePlace(rest, e);
   }
   if (type == "touch") {
     if (action == "down") {
@@ -165,13 +197,53 @@ int InputScript::Parse(std::string_view text) {
   return failures;
 }
 
+void InputScript::SetTargetResolver(TargetResolver resolver) {
+  Resolver() = std::move(resolver);
+}
+
+void InputScript::SetScreenshotHandler(std::function<void(const std::string& path)> handler) {
+  ScreenshotHandler() = std::move(handler);
+}
+
+bool InputScript::Due(const Event& e, int frame, double time) {
+  if (e.atFrame) return e.frame <= frame;
+  return (e.relative ? lastApplied_ + e.time : e.time) <= time + 1e-9;
+}
+
 void InputScript::Apply(int frame, double time) {
+  if (releasePending_) {
+    releasePending_ = false;
+    Input::FeedMousePosition(Vector2(releaseX_, releaseY_));
+    Input::FeedMouseButton(0, false);
+    lastApplied_ = time;
+    return;  // the frame of a release carries nothing else
+  }
   while (next_ < events_.size()) {
     const Event& e = events_[next_];
-    const bool due = e.atFrame ? e.frame <= frame : e.time <= time + 1e-9;
-    if (!due) return;  // events keep file order, so a later line waits for an earlier one
+    if (!Due(e, frame, time)) return;  // events keep file order, so a later line waits for an earlier one
+    float x = e.x, y = e.y;
+    if (!e.target.empty()) {
+      const TargetResolver& resolve = Resolver();
+      if (!resolve || !resolve(e.target, x, y)) {
+        if (waitingFor_ != e.target) Debug::Log("Input script: waiting for " + e.target);
+        waitingFor_ = e.target;
+        return;
+      }
+      waitingFor_.clear();
+      Debug::Log("Input script: " + std::string(e.kind == Kind::Wait ? "found " : "pointer at ") + e.target);
+    }
     ++next_;
-    const Vector2 p(e.x, e.y);
+    lastApplied_ = time;
+    const Vector2 p(x, y);
+    if (!e.target.empty() && e.kind == Kind::PointerClick) {
+      // Pressed now, released next frame: the UI sees a press and then a release, as from a hand.
+      Input::FeedMousePosition(p);
+      Input::FeedMouseButton(0, true);
+      releasePending_ = true;
+      releaseX_ = x;
+      releaseY_ = y;
+      return;
+    }
     switch (e.kind) {
       case Kind::KeyDown:
         Input::FeedKey(e.key, true);
@@ -214,6 +286,15 @@ void InputScript::Apply(int frame, double time) {
       case Kind::Text:
         Input::FeedText(e.text);
         break;
+      case Kind::Wait:
+        break;
+      case Kind::Screenshot:
+        if (ScreenshotHandler()) {
+          ScreenshotHandler()(e.text);
+        } else {
+          Debug::LogWarning("Input script: no screenshots here, skipped " + e.text);
+        }
+        break;
     }
   }
 }
@@ -221,6 +302,9 @@ void InputScript::Apply(int frame, double time) {
 void InputScript::Clear() {
   events_.clear();
   next_ = 0;
+  lastApplied_ = 0.0;
+  releasePending_ = false;
+  waitingFor_.clear();
 }
 
 }  // namespace Engine

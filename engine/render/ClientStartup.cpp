@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Overlay.h"
@@ -23,6 +24,14 @@ bool Initialize(const PlatformOptions& options) {
     return false;
   }
   Graphics::Initialize();
+  // "screenshot FILE" lines of the input script: the frame after the one that reached the line.
+  InputScript::SetScreenshotHandler([](const std::string& path) {
+    if (Platform::headless()) {
+      Debug::LogWarning("Input script: a screenshot needs a window; none is open");
+      return;
+    }
+    Graphics::RequestScreenshot(path, Graphics::renderedFrameCount() + 1);
+  });
   if (!options.screenshotFile.empty()) {
     if (Platform::headless()) {
       Debug::LogWarning("--screenshot needs a window; none is open");

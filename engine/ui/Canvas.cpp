@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScriptTargets.h"
 #include "engine/ui/UINodeCache.h"
 #include "engine/ui/UISystem.h"
 
@@ -39,6 +40,7 @@ void InstallHooks() {
     UISystem::Reset();
     UINodeCache::Clear();
   });
+  ScriptTargets::Install();
 }
 ENGINE_ON_LOAD(InstallHooks);
 

@@ -162,7 +162,7 @@ Engine::Routine NetworkingController::CreateAndJoinRoomRoutine(CreateRoomParamet
   options.lobbyProps = {kLanguageKey, kImpostorsCountKey, kMaxPlayersKey};
   options.cleanupCacheOnLeave = false;
   options.isOpen = true;
-  options.isVisible = true;
+  options.isVisible = parameters.isVisible;
   options.publishUserId = true;
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
     Engine::Debug::Log("Creating room " + randomRoomName_, this);

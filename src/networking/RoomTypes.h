@@ -11,6 +11,8 @@ struct CreateRoomParameters {
   std::uint8_t impostorsCount = 1;
   std::uint8_t chatLanguageCode = 0;
   std::uint8_t maxPlayers = 10;
+  // A hidden room is reached only by its code (a friends' room); random joins never find it.
+  bool isVisible = true;
 };
 
 // Lets an event end a wait early.

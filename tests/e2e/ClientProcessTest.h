@@ -67,14 +67,16 @@ class ClientProcessTest : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir);
   }
 
-  // Starts a client under its nickname with its own data folder; returns its log file.
-  std::string Launch(const std::string& nickname, std::vector<std::string> extra, bool windowed = false) {
+  // Starts a client under its nickname with its own data folder; returns its log file. Without
+  // `nicknameFlag` the name only names the files, and the player types a nickname in the menu.
+  std::string Launch(const std::string& nickname, std::vector<std::string> extra, bool windowed = false,
+                     bool nicknameFlag = true) {
     const std::string log = (dir / (nickname + ".log")).string();
     const std::string data = (dir / nickname).string();
     fs::create_directories(data);
-    std::vector<std::string> args{
-        STOWAWAY_CLIENT_PATH, "--server", "127.0.0.1:" + std::to_string(server.Port()), "--nickname", nickname,
-        "--data-dir",         data};
+    std::vector<std::string> args{STOWAWAY_CLIENT_PATH, "--server", "127.0.0.1:" + std::to_string(server.Port()),
+                                  "--data-dir", data};
+    if (nicknameFlag) args.insert(args.end(), {"--nickname", nickname});
     if (!windowed) args.push_back("--headless");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -91,6 +92,43 @@ TEST_F(InputScriptReplayTest, TimedAndFramedEventsArriveInTheirFrame) {
   EXPECT_EQ(textFrame, 14);
   EXPECT_EQ(Input::mousePosition(), Vector3(40, 30, 0));
   EXPECT_TRUE(InputSystem::script().finished());
+}
+
+TEST_F(InputScriptReplayTest, NamedTargetsWaitUntilOnScreenAndRelativeTimesCountFromThePreviousEvent) {
+  bool shown = false;
+  InputScript::SetTargetResolver([&shown](std::string_view name, float& x, float& y) {
+    if (!shown || name != "Accept button") return false;
+    x = 100.0f;
+    y = 50.0f;
+    return true;
+  });
+  Start("0 pointer click @Accept button\n+0.1 key press E\n+0 wait @Accept button\n");
+  int pressFrame = -1, releaseFrame = -1, keyFrame = -1;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 10) shown = true;  // the element appears in frame 11
+    Step();
+    const int f = Time::frameCount();
+    if (Input::GetMouseButtonDown(0)) pressFrame = f;
+    if (Input::GetMouseButtonUp(0)) releaseFrame = f;
+    if (Input::GetKeyDown(KeyCode::E)) keyFrame = f;
+  }
+  InputScript::SetTargetResolver({});
+  EXPECT_EQ(pressFrame, 11) << "the click waited for its target";
+  EXPECT_EQ(releaseFrame, 12) << "a named click releases in the next frame";
+  EXPECT_EQ(keyFrame, 17) << "0.1 s after the click (its release) was applied";
+  EXPECT_EQ(Input::mousePosition(), Vector3(100, 50, 0));
+  EXPECT_TRUE(InputSystem::script().finished());
+}
+
+TEST(InputScriptParseTest, NamedAndRelativeForms) {
+  InputScript s;
+  LogCapture log;
+  EXPECT_EQ(s.Parse("+0.5 pointer click @Join button\n1 wait @Lobby\n+x key press E\n2 pointer down @\n3 wait 4 5\n"),
+            3);
+  ASSERT_EQ(s.events().size(), 2u);
+  EXPECT_TRUE(s.events()[0].relative);
+  EXPECT_EQ(s.events()[0].target, "Join button");
+  EXPECT_EQ(s.events()[1].kind, InputScript::Kind::Wait);
 }
 
 TEST_F(InputScriptReplayTest, MissingScriptIsLoggedNotFatal) {

@@ -7,6 +7,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Text.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Spectator.h"
 #include "src/match/LobbyLocation.h"
@@ -44,10 +45,11 @@ TEST_F(SceneFlowTest, EnteringARoomLoadsTheLobbyAndPlacesTheLocalCharacter) {
   EXPECT_EQ(ActiveScene(), "Menu");
   EXPECT_EQ(lobby->State(), GameState::Menu);
   // The menu shows the title and where the connection is.
+  Step(2);  // the connection line follows the state once a frame
   std::vector<std::string> texts;
-  for (auto* text : Engine::FindObjectsOfType<Engine::TextRenderer>()) texts.push_back(text->text());
+  for (auto* text : Engine::FindObjectsOfType<Engine::Text>()) texts.push_back(text->text());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "STOWAWAY"), texts.end());
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Ready to play"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Online"), texts.end());
   Watch();
   CreateRoomAsGame();
   EXPECT_EQ(ActiveScene(), "Lobby");
