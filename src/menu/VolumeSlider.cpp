@@ -30,7 +30,8 @@ void VolumeSlider::Initialize() {
   gameSettings = GameSettingsController::Instance();
   if (Engine::Slider* s = slider.get()) {
     s->set_minValue(0.0f);
-    s->set_maxValue(1.0f);
+    s->set_maxValue(static_cast<float>(kSteps));
+    s->set_wholeNumbers(true);
     s->onValueChanged.Add(this, &VolumeSlider::OnSliderChanged);
   }
   if (gameSettings != nullptr) {
@@ -56,12 +57,12 @@ void VolumeSlider::ShowSaved() {
   Engine::Slider* s = slider.get();
   if (s == nullptr || gameSettings == nullptr) return;
   const float db = channel == Channel::Music ? gameSettings->MusicVolume() : gameSettings->SfxVolume();
-  s->SetValueWithoutNotify(ToLevel(db));
+  s->SetValueWithoutNotify(std::round(ToLevel(db) * static_cast<float>(kSteps)));
 }
 
-void VolumeSlider::OnSliderChanged(float level) {
+void VolumeSlider::OnSliderChanged(float step) {
   if (gameSettings == nullptr) return;
-  const float db = ToDecibels(level);
+  const float db = ToDecibels(step / static_cast<float>(kSteps));
   if (channel == Channel::Music) {
     gameSettings->SetMusicVolume(db);
   } else {

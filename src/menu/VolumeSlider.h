@@ -1,7 +1,7 @@
 #pragma once
-// A volume slider of the sound tab. The slider runs from silent (0) to full (1); the setting it
-// writes is the mixer's level in decibels (0 dB full, -80 dB silent), which reaches the mixer's
-// exposed parameter unchanged.
+// A volume slider of the sound tab. The slider runs in kSteps steps from silent to full; the
+// setting it writes is the mixer's level in decibels (0 dB full, -80 dB silent), which reaches the
+// mixer's exposed parameter unchanged. Steps keep a drag from saving the settings every frame.
 #include "engine/core/Ref.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 
@@ -18,11 +18,13 @@ class VolumeSlider final : public Vellumtide::LifetimeManagement::LifetimeBehavi
  public:
   enum class Channel { Music, Effects };
   static constexpr float kSilentDb = -80.0f;
+  static constexpr int kSteps = 20;
 
   Engine::Ref<Engine::Slider> slider;
   Channel channel = Channel::Music;
 
   ~VolumeSlider() override;
+  // Level 0 (silent) to 1 (full) and back.
   static float ToDecibels(float level);
   static float ToLevel(float decibels);
 
@@ -33,7 +35,7 @@ class VolumeSlider final : public Vellumtide::LifetimeManagement::LifetimeBehavi
   void Dispose() override;
 
  private:
-  void OnSliderChanged(float level);
+  void OnSliderChanged(float step);
   void OnSettingsChanged(SaveManagement::GameSettingsController* settings);
   void ShowSaved();
   SaveManagement::GameSettingsController* gameSettings = nullptr;

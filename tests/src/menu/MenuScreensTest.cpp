@@ -243,12 +243,12 @@ TEST_F(MenuScreensTest, VolumeSlidersWriteDecibelsTheMixerTakesUnchanged) {
     (slider->channel == VolumeSlider::Channel::Music ? music : effects) = slider;
   ASSERT_NE(music, nullptr);
   ASSERT_NE(effects, nullptr);
-  music->slider->set_value(0.5f);
+  music->slider->set_value(10.5f);  // steps of a twentieth: half way
   EXPECT_NEAR(settings->MusicVolume(), -6.0206f, 1e-3f);
   effects->slider->set_value(0.0f);
   EXPECT_FLOAT_EQ(settings->SfxVolume(), VolumeSlider::kSilentDb);
   settings->SetMusicVolume(0.0f);
-  EXPECT_FLOAT_EQ(music->slider->value(), 1.0f) << "the slider follows the setting";
+  EXPECT_FLOAT_EQ(music->slider->value(), static_cast<float>(VolumeSlider::kSteps)) << "the slider follows the setting";
 }
 
 class RoomCodeTest : public TestSupport::EngineTest {
