@@ -45,15 +45,16 @@ constexpr float kMessageHeight = 60.0f;  // the message line above the tab bar
 // The connection's state under the title; rebuilt only when it changes.
 class ConnectionLine final : public Engine::Behaviour {
  public:
-  Engine::Text* text = nullptr;
+  Engine::Ref<Engine::Text> text;
   void Update() override {
     using Gameplay::Networking::Network;
     const int state = Network::InLobby() ? 2 : Network::IsConnectedAndReady() ? 1 : 0;
     if (state == shown_) return;
     shown_ = state;
-    if (text == nullptr) return;
-    text->set_text(state == 2 ? "Online" : "Connecting...");
-    text->set_color(state == 2 ? W::Colors::accent : W::Colors::dimText);
+    Engine::Text* line = text.get();
+    if (line == nullptr) return;
+    line->set_text(state == 2 ? "Online" : "Connecting...");
+    line->set_color(state == 2 ? W::Colors::accent : W::Colors::dimText);
   }
 
  private:

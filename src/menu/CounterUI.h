@@ -68,7 +68,7 @@ class ImpostorsCountUI final : public CounterUI {
 
  private:
   void OnSettingsChanged(SaveManagement::GameSettingsController* settings);
-  SaveManagement::GameSettingsController* gameSettings = nullptr;
+  Engine::Ref<SaveManagement::GameSettingsController> gameSettings;
   bool listening_ = false;
 };
 
@@ -85,7 +85,7 @@ class MaxPlayersUI final : public CounterUI {
  private:
   void Apply(int value);
   void OnSettingsChanged(SaveManagement::GameSettingsController* settings);
-  SaveManagement::GameSettingsController* gameSettings = nullptr;
+  Engine::Ref<SaveManagement::GameSettingsController> gameSettings;
   bool listening_ = false;
   int minPlayers_ = 4;
 };

@@ -56,7 +56,7 @@ void LanguagesDropdown::OnInitialized(GameSettingsController* settings) {
 }
 
 void LanguagesDropdown::OnDisposed(GameSettingsController* settings) {
-  if (settings != gameSettings) return;
+  if (settings != gameSettings.get()) return;
   gameSettings->Changed.Remove(this, &LanguagesDropdown::OnSettingsChanged);
   gameSettings = nullptr;
 }

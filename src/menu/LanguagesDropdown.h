@@ -65,7 +65,7 @@ class LanguagesDropdown final
 
   std::map<Engine::SystemLanguage, Engine::Ref<Engine::Button>> buttons;
   Engine::Ref<Engine::Button> activeButton_;
-  SaveManagement::GameSettingsController* gameSettings = nullptr;
+  Engine::Ref<SaveManagement::GameSettingsController> gameSettings;
 };
 
 // Opens the list by scaling it up over 0.1 s, keeping the current language in view while it

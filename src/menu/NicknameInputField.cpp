@@ -48,7 +48,7 @@ void NicknameInputField::OnInitialized(GameSettingsController* settings) {
 }
 
 void NicknameInputField::OnDisposed(GameSettingsController* settings) {
-  if (settings == gameSettings) gameSettings = nullptr;
+  if (settings == gameSettings.get()) gameSettings = nullptr;
 }
 
 void NicknameInputField::OnEnable() {

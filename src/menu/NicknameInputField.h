@@ -32,7 +32,7 @@ class NicknameInputField final
   void ShowSaved();
   void OnTextChanged(const std::string& text);
   void OnEndEdit(const std::string& text);
-  SaveManagement::GameSettingsController* gameSettings = nullptr;
+  Engine::Ref<SaveManagement::GameSettingsController> gameSettings;
   bool listening_ = false;
 };
 

@@ -38,7 +38,7 @@ class VolumeSlider final : public Vellumtide::LifetimeManagement::LifetimeBehavi
   void OnSliderChanged(float step);
   void OnSettingsChanged(SaveManagement::GameSettingsController* settings);
   void ShowSaved();
-  SaveManagement::GameSettingsController* gameSettings = nullptr;
+  Engine::Ref<SaveManagement::GameSettingsController> gameSettings;
   bool listening_ = false;
 };
 
