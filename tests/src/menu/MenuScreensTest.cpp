@@ -243,7 +243,7 @@ TEST_F(MenuScreensTest, VolumeSlidersWriteDecibelsTheMixerTakesUnchanged) {
     (slider->channel == VolumeSlider::Channel::Music ? music : effects) = slider;
   ASSERT_NE(music, nullptr);
   ASSERT_NE(effects, nullptr);
-  music->slider->set_value(10.5f);  // steps of a twentieth: half way
+  music->slider->set_value(10.2f);  // whole steps of a twentieth: ten is half way
   EXPECT_NEAR(settings->MusicVolume(), -6.0206f, 1e-3f);
   effects->slider->set_value(0.0f);
   EXPECT_FLOAT_EQ(settings->SfxVolume(), VolumeSlider::kSilentDb);
