@@ -5,9 +5,13 @@
 
 #include "engine/core/Template.h"
 
+namespace Engine {
+class GameObject;
+}
 namespace GameWorld::Puzzles {
 class PuzzleCharacter;
-}
+class PuzzleOption;
+}  // namespace GameWorld::Puzzles
 
 namespace Content {
 
@@ -17,6 +21,13 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(st
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate();
 // The emergency button: the big button under its cap, the meetings line, a close button.
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EmergencyTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& CodeLockTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& MatchThreeTemplate();
+
+// Adds the station option that opens a minigame id to `holder`: the minigame's own kind where it
+// sets its copy up (engine positioning, temperature control, reactor cells), a plain one
+// otherwise. The template and kind name are left to the caller.
+GameWorld::Puzzles::PuzzleOption* AddMinigameOption(std::string_view id, Engine::GameObject& holder);
 
 }  // namespace Content
 

@@ -46,7 +46,7 @@ GameWorld::Puzzles::PuzzleAbility* BuildStationAbility(Engine::GameObject& root,
       found = &WiringTemplate();
     }
     Engine::GameObject* holder = Engine::GameObject::Create(std::string(entry->optionKind), root.transform());
-    auto* option = holder->AddComponent<PuzzleOption>();
+    PuzzleOption* option = AddMinigameOption(found == &WiringTemplate() ? "wiring" : id, *holder);
     option->puzzleTemplate = found;
     option->kindName = std::string(entry->optionKind);
   }

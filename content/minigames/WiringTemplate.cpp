@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "content/minigames/MinigameParts.h"
 #include "content/minigames/MinigameTemplates.h"
-#include "content/minigames/PuzzleSceneParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color.h"
@@ -15,6 +15,9 @@
 #include "engine/render/Models.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DefaultControls.h"
+#include "engine/ui/RectTransform.h"
 #include "src/minigames/PuzzleCharacter.h"
 #include "src/minigames/PuzzleStandardAbilities.h"
 #include "src/minigames/WireAbility.h"
@@ -28,7 +31,7 @@ namespace {
 using Engine::Color;
 using Engine::GameObject;
 using Engine::Vector3;
-using GameWorld::Puzzles::kPuzzleLayer;
+using namespace MinigameParts;
 
 const std::array<Color, 4> kWireColours{{
     {0.92f, 0.20f, 0.18f, 1.0f},  // red
@@ -41,50 +44,17 @@ constexpr float kRowStep = 0.8f;
 constexpr float kLeftX = -2.2f;
 constexpr float kRightX = 2.2f;
 
-std::shared_ptr<Engine::Material> Flat(const Color& colour) {
-  auto material = Engine::Material::Create("Lit/Flat");
-  material->set_color(colour);
-  return material;
-}
-
-GameObject* Piece(Engine::Transform* parent, const std::string& name, std::shared_ptr<Engine::Mesh> mesh,
-                  const Vector3& at, std::shared_ptr<Engine::Material> material) {
-  GameObject* object = GameObject::Create(name, parent);
-  object->set_layer(kPuzzleLayer);
-  object->transform()->set_localPosition(at);
-  object->AddComponent<Engine::MeshFilter>()->set_sharedMesh(std::move(mesh));
-  object->AddComponent<Engine::MeshRenderer>()->set_sharedMaterial(std::move(material));
-  return object;
-}
-
-GameObject* Node(Engine::Transform* parent, const std::string& name, const Vector3& at) {
-  GameObject* object = GameObject::Create(name, parent);
-  object->set_layer(kPuzzleLayer);
-  object->transform()->set_localPosition(at);
-  return object;
-}
-
-void Collide(GameObject* object, const Vector3& size) {
-  object->AddComponent<Engine::BoxCollider>()->set_size(size);
-}
-
 GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
   using namespace GameWorld::Puzzles;
-  root.set_name("Wiring");
-  root.set_layer(kPuzzleLayer);
+  PlaceRoot(root, "Wiring");
   Engine::Transform* at = root.transform();
-  at->set_position(Vector3(0.0f, kPuzzleDepth, 0.0f));
-
-  Piece(at, "Panel", Engine::Models::Box(Vector3(6.2f, 4.0f, 0.2f)), Vector3(0.0f, 0.0f, 0.45f),
-        Flat(Color(0.18f, 0.20f, 0.25f, 1.0f)));
-  Piece(at, "Frame", Engine::Models::Box(Vector3(6.6f, 4.4f, 0.1f)), Vector3(0.0f, 0.0f, 0.6f),
-        Flat(Color(0.45f, 0.48f, 0.55f, 1.0f)));
+  Backdrop(at, Engine::Vector2(6.2f, 4.0f));
   GameObject* lock = Piece(at, "Lock", Engine::Models::Box(Vector3(5.0f, 3.4f, 1.0f)), Vector3(0.0f), Flat(Color()));
   auto* lockRenderer = lock->GetComponent<Engine::MeshRenderer>();
   lockRenderer->set_enabled(false);
 
   auto* controller = Node(at, "Controller", Vector3(0.0f))->AddComponent<WiresControllerAbility>();
-  controller->camera = PuzzleCamera(at);
+  controller->camera = PanelCamera(at);
   controller->lockMesh = lockRenderer;
   controller->puzzleLayer = kPuzzleMask;
 
@@ -125,8 +95,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
     wire->lamp = lamp->GetComponent<Engine::Renderer>();
   }
 
-  Node(at, "Close", Vector3(0.0f))->AddComponent<CloseUIPuzzle>()->closeButton = PuzzleCloseButton(root);
-  Node(at, "HideHud", Vector3(0.0f))->AddComponent<HideGameUIAbility>();
+  StandardAbilities(root);
   return root.AddComponent<PuzzleCharacter>();
 }
 
@@ -135,12 +104,6 @@ GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate() {
   static const Engine::Template<GameWorld::Puzzles::PuzzleCharacter> wiring("Wiring", BuildWiring);
   return wiring;
-}
-
-const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(std::string_view id) {
-  if (id == "wiring") return &WiringTemplate();
-  if (id == "emergency") return &EmergencyTemplate();
-  return nullptr;
 }
 
 }  // namespace Content

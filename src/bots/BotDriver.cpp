@@ -402,10 +402,10 @@ void BotDriver::OnUpdate() {
         return;
       case BotCommandKind::Solve:
         switch (solver_.Step(dt)) {
-          case WiringSolver::State::Solved:
-            Finish("Bot solved wiring");
+          case MinigameSolver::State::Solved:
+            Finish("Bot solved " + solver_.Name());
             break;
-          case WiringSolver::State::Failed:
+          case MinigameSolver::State::Failed:
             Finish("Bot cannot solve the minigame", true);
             break;
           default:

@@ -6,10 +6,11 @@
 // as a finger would, so the stick's own writes do not fight it.
 //
 // Log lines (stable, for scripts): "Bot reached NAME after N frames", "Bot pressed NAME", "Bot says TEXT",
-// "Bot solved wiring", "Bot has N tasks", "Bot sabotaged KIND", "Bot repairs STATION", "Bot killed NICK", "Bot
-// reported the body of NICK", "Bot voted for NICK", "Bot voted to skip", "Bot called a meeting", "Bot script done";
-// errors "Bot cannot solve the minigame", "Bot cannot find NAME", "Bot cannot reach NAME", "Bot cannot attack", "Bot
-// cannot report", "Bot cannot vote", "Bot cannot call a meeting" (the last four with the reason after a colon).
+// "Bot solved NAME" (the minigame's), "Bot has N tasks", "Bot sabotaged KIND", "Bot repairs STATION", "Bot killed
+// NICK", "Bot reported the body of NICK", "Bot voted for NICK", "Bot voted to skip", "Bot called a meeting", "Bot
+// script done"; errors "Bot cannot solve the minigame", "Bot cannot find NAME", "Bot cannot reach NAME", "Bot cannot
+// attack", "Bot cannot report", "Bot cannot vote", "Bot cannot call a meeting" (the last four with the reason after a
+// colon).
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 #include "engine/core/Types.h"
 #include "src/bots/BotScript.h"
 #include "src/bots/EmergencyPresser.h"
-#include "src/bots/WiringSolver.h"
+#include "src/bots/MinigameSolver.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 #include "src/framework/time/IUpdatable.h"
@@ -107,7 +108,7 @@ class BotDriver final : public Vellumtide::LifetimeManagement::LifetimeBehaviour
   static constexpr float kSabotageWaitSeconds = 60.0f;
   // How near another player must stand to a place for see.
   static constexpr float kSeeRadius = 1.5f;
-  WiringSolver solver_;
+  MinigameSolver solver_;
   EmergencyPresser presser_;
   int readyFrames_ = 0;
   static constexpr int kTaskRounds = 3;

@@ -1,6 +1,6 @@
 // The crew wins by its tasks across processes: a room server of this test on 127.0.0.1 and five
 // headless clients with one task each (--room-param); every client's bot walks to each of its
-// stations, uses it and solves the wiring with pointer events through the minigame's camera (the
+// stations, uses it and solves its minigame with pointer events through the minigame's camera (the
 // impostor's bot has no tasks and stands idle). The test reads the clients' log lines.
 #include <cstdlib>
 #include <regex>
@@ -77,12 +77,13 @@ TEST_F(TasksE2ETest, EveryCrewmateSolvesItsWiringAndTheCrewWinsEverywhere) {
     }
     ++crewmates;
     EXPECT_NE(log.find("Bot has 1 tasks"), std::string::npos) << path;
-    EXPECT_NE(log.find("Bot solved wiring"), std::string::npos) << path;
+    // Whichever minigame the task's station drew, the bot played it by pointer.
+    EXPECT_TRUE(std::regex_search(log, std::regex("Bot solved [a-z ]+\\n"))) << path;
     EXPECT_TRUE(std::regex_search(log, std::regex("Task done: [a-z0-9-]+ \\(1/1\\)"))) << path;
   }
   EXPECT_EQ(crewmates, kPlayers - 1);
   std::printf(
-      "[ measure  ] four crewmates solved their wiring and the crew won everywhere %.1f s after the start (%d "
+      "[ measure  ] four crewmates solved their minigames and the crew won everywhere %.1f s after the start (%d "
       "retried)\n",
       seconds, retried);
 }

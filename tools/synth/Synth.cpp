@@ -97,6 +97,28 @@ Sound Click() {
   return Make("click", std::move(s), false, 0.7f);
 }
 
+Sound Buzz() {
+  std::vector<float> s(static_cast<std::size_t>(Frames(0.25f)));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    s[i] = (0.6f * Square(110.0f * t) + 0.4f * Square(116.0f * t)) * Env(t, 0.004f, 0.12f);
+  }
+  return Make("buzz", std::move(s), false, 0.6f);
+}
+
+Sound Tone(int note) {
+  note = std::clamp(note, 0, 5);
+  // A pentatonic step per note, so any two of them sound well together.
+  static constexpr int kMidi[6] = {72, 74, 76, 79, 81, 84};
+  const float hz = NoteHz(kMidi[note]);
+  std::vector<float> s(static_cast<std::size_t>(Frames(0.35f)));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kSampleRate;
+    s[i] = (0.7f * std::sin(kTwoPi * hz * t) + 0.3f * std::sin(kTwoPi * 2.0f * hz * t)) * Env(t, 0.003f, 0.09f);
+  }
+  return Make("tone" + std::to_string(note), std::move(s), false, 0.6f);
+}
+
 Sound Footstep(int variant) {
   variant = std::clamp(variant, 0, 3);
   std::vector<float> s(static_cast<std::size_t>(Frames(0.12f)));
@@ -198,8 +220,9 @@ Sound GameMusic() {
 }
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = {"click", "step0",   "step1",     "step2",      "step3",     "kill",
-                                                 "alarm", "meeting", "task_done", "music_menu", "music_game"};
+  static const std::vector<std::string> names = {"click", "step0",   "step1",     "step2",      "step3",      "kill",
+                                                 "alarm", "meeting", "task_done", "music_menu", "music_game", "buzz",
+                                                 "tone0", "tone1",   "tone2",     "tone3",      "tone4",      "tone5"};
   return names;
 }
 
@@ -210,6 +233,10 @@ bool Make(std::string_view name, Sound& out) {
     out = Footstep(name[4] - '0');
   else if (name == "kill")
     out = Kill();
+  else if (name == "buzz")
+    out = Buzz();
+  else if (name.size() == 5 && name.substr(0, 4) == "tone" && name[4] >= '0' && name[4] <= '5')
+    out = Tone(name[4] - '0');
   else if (name == "alarm")
     out = Alarm();
   else if (name == "meeting")

@@ -20,6 +20,8 @@ struct Sound {
 Sound Click();                // "click": UI button
 Sound Footstep(int variant);  // "step0".."step3": footfalls on metal
 Sound Kill();                 // "kill": a stab and a low thud
+Sound Buzz();                 // "buzz": a wrong answer
+Sound Tone(int note);         // "tone0".."tone5": a bell-like note per pair of a matching task
 Sound Alarm();                // "alarm": two-tone sabotage siren, loops
 Sound MeetingBell();          // "meeting": emergency meeting bell
 Sound TaskDone();             // "task_done": rising chime

@@ -13,6 +13,7 @@
 
 #include "content/characters/CharacterTemplates.h"
 #include "content/characters/InteractTemplate.h"
+#include "content/minigames/MinigameTemplates.h"
 #include "content/palette/LobbyPalette.h"
 #include "content/scenes/MatchScenes.h"
 #include "content/vision/LightTemplate.h"
@@ -33,7 +34,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
-#include "src/bots/WiringSolver.h"
+#include "src/bots/MinigameSolver.h"
 #include "src/characters/Brain.h"
 #include "src/characters/Character.h"
 #include "src/characters/CrewmateAbility.h"
@@ -52,7 +53,9 @@
 #include "src/match/GameCycle.h"
 #include "src/match/TasksListAbility.h"
 #include "src/minigames/PuzzleAbility.h"
+#include "src/minigames/PuzzleCharacter.h"
 #include "src/minigames/PuzzleOption.h"
+#include "src/minigames/WiresControllerAbility.h"
 #include "src/networking/NetworkObject.h"
 #include "src/networking/NetworkSession.h"
 #include "src/screens/WinCrewRenderer.h"
@@ -280,19 +283,26 @@ TEST_F(MatchScreenshot, TheTaskListAndTheWiringHalfSolvedOverTheGame) {
   ASSERT_NE(todo, nullptr);
   EXPECT_EQ(todo->LineCount(), 5u);
 
-  // The local player opens the first station: the wiring panel over the running game; a bot's
-  // pointer puts two wires in.
-  GameWorld::Interactable::InteractableObject* first = stations[0]->Unit();
-  first->Use(local);
-  ASSERT_NE(stations[0]->TargetPuzzle()->Puzzle(), nullptr);
-  Gameplay::Bots::WiringSolver solver;
+  // The local player opens a wiring station: the panel over the running game; a bot's pointer
+  // puts two wires in.
+  GameWorld::Puzzles::PuzzleAbility* wiringStation = nullptr;
+  for (auto* station : stations)
+    if (station != stations[1] && station->TargetPuzzle()->puzzleTemplate == &Content::WiringTemplate() &&
+        wiringStation == nullptr)
+      wiringStation = station;
+  ASSERT_NE(wiringStation, nullptr) << "the ship has a wiring task";
+  wiringStation->Unit()->Use(local);
+  ASSERT_NE(wiringStation->TargetPuzzle()->Puzzle(), nullptr);
+  auto* wiring = wiringStation->TargetPuzzle()->Puzzle()->GetAbility<GameWorld::Puzzles::WiresControllerAbility>();
+  ASSERT_NE(wiring, nullptr);
+  Gameplay::Bots::MinigameSolver solver;
   solver.Start();
-  for (int i = 0; i < 400 && solver.Connected() < 2; ++i) {
+  for (int i = 0; i < 400 && wiring->ConnectedCount() < 2; ++i) {
     solver.Step(0.02f);
     Frames(1);
   }
   solver.Stop();
-  EXPECT_EQ(solver.Connected(), 2);
+  EXPECT_EQ(wiring->ConnectedCount(), 2);
   Frames(10);
   Save("wiring-half-landscape");
   // Above the first row and below the last, mid-width, the panel's dark face (no cable crosses
