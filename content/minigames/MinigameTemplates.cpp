@@ -12,6 +12,7 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(st
   if (id == "emergency") return &EmergencyTemplate();
   if (id == "code-lock") return &CodeLockTemplate();
   if (id == "three-in-a-row") return &MatchThreeTemplate();
+  if (id == "colour-pairs") return &PexesoTemplate();
   return nullptr;
 }
 

@@ -23,6 +23,7 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& WiringTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EmergencyTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& CodeLockTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& MatchThreeTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& PexesoTemplate();
 
 // Adds the station option that opens a minigame id to `holder`: the minigame's own kind where it
 // sets its copy up (engine positioning, temperature control, reactor cells), a plain one

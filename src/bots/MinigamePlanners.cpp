@@ -25,6 +25,7 @@ const std::vector<MinigamePlanner>& MinigamePlanners() {
       {"wiring", OwnsWiring, PlanWiring},
       {"code lock", OwnsCodeLock, PlanCodeLock},
       {"three in a row", OwnsMatchThree, PlanMatchThree},
+      {"colour pairs", OwnsPexeso, PlanPexeso},
   };
   return planners;
 }

@@ -23,5 +23,7 @@ bool OwnsCodeLock(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanCodeLock(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 bool OwnsMatchThree(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanMatchThree(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
+bool OwnsPexeso(GameWorld::Puzzles::PuzzleCharacter& puzzle);
+void PlanPexeso(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 
 }  // namespace Gameplay::Bots::Planners

@@ -19,6 +19,8 @@ void PhysicButton::Construct() {
 }
 
 void PhysicButton::Show(const std::shared_ptr<Engine::Material>& material) {
+  // A minigame may set the button up before the button itself woke.
+  if (targetGrapthic == nullptr) targetGrapthic = GetComponent<Engine::Renderer>();
   if (targetGrapthic != nullptr && material) targetGrapthic->set_sharedMaterial(material);
 }
 
