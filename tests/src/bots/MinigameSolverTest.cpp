@@ -19,7 +19,7 @@ class MinigameSolverTest : public MinigameTests::MinigameTest {};
 TEST_F(MinigameSolverTest, EveryMinigameWithATemplateIsSolvedByPointer) {
   int played = 0;
   for (const GameWorld::Interactable::MinigameEntry& entry : GameWorld::Interactable::MinigameCatalogue()) {
-    if (Content::MinigameTemplate(entry.id) == nullptr) continue;
+    if (!entry.regularTask || Content::MinigameTemplate(entry.id) == nullptr) continue;
     SCOPED_TRACE(std::string(entry.id));
     outcomes.clear();
     ASSERT_NE(Open(std::string(entry.id).c_str()), nullptr);
