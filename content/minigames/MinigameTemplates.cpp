@@ -2,8 +2,10 @@
 #include "content/minigames/MinigameTemplates.h"
 
 #include "engine/core/GameObject.h"
+#include "src/minigames/EnginePositioning.h"
 #include "src/minigames/PuzzleAbility.h"
 #include "src/minigames/PuzzleOption.h"
+#include "src/minigames/TemperatureControl.h"
 
 namespace Content {
 
@@ -13,11 +15,16 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(st
   if (id == "code-lock") return &CodeLockTemplate();
   if (id == "three-in-a-row") return &MatchThreeTemplate();
   if (id == "colour-pairs") return &PexesoTemplate();
+  if (id == "temperature-control") return &TemperatureTemplate();
+  if (id == "engine-positioning") return &EngineTemplate();
   return nullptr;
 }
 
-GameWorld::Puzzles::PuzzleOption* AddMinigameOption(std::string_view /*id*/, Engine::GameObject& holder) {
-  return holder.AddComponent<GameWorld::Puzzles::PuzzleOption>();
+GameWorld::Puzzles::PuzzleOption* AddMinigameOption(std::string_view id, Engine::GameObject& holder) {
+  using namespace GameWorld::Puzzles;
+  if (id == "temperature-control") return holder.AddComponent<TemperatureControlPuzzle>();
+  if (id == "engine-positioning") return holder.AddComponent<EnginePositionsPuzzle>();
+  return holder.AddComponent<PuzzleOption>();
 }
 
 }  // namespace Content

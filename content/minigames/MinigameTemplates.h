@@ -24,6 +24,8 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EmergencyTemplate()
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& CodeLockTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& MatchThreeTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& PexesoTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& TemperatureTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EngineTemplate();
 
 // Adds the station option that opens a minigame id to `holder`: the minigame's own kind where it
 // sets its copy up (engine positioning, temperature control, reactor cells), a plain one

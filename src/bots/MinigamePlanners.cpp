@@ -26,6 +26,8 @@ const std::vector<MinigamePlanner>& MinigamePlanners() {
       {"code lock", OwnsCodeLock, PlanCodeLock},
       {"three in a row", OwnsMatchThree, PlanMatchThree},
       {"colour pairs", OwnsPexeso, PlanPexeso},
+      {"temperature control", OwnsTemperature, PlanTemperature},
+      {"engine positioning", OwnsEngine, PlanEngine},
   };
   return planners;
 }

@@ -25,5 +25,9 @@ bool OwnsMatchThree(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanMatchThree(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 bool OwnsPexeso(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanPexeso(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
+bool OwnsTemperature(GameWorld::Puzzles::PuzzleCharacter& puzzle);
+void PlanTemperature(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
+bool OwnsEngine(GameWorld::Puzzles::PuzzleCharacter& puzzle);
+void PlanEngine(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 
 }  // namespace Gameplay::Bots::Planners

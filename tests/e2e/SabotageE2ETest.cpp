@@ -107,7 +107,9 @@ TEST_F(SabotageE2ETest, TwoCrewmatesRepairTheCriticalSabotageInTimeAndTheMatchGo
   ASSERT_TRUE(WaitFor([&] { return Everyone("Sabotage reactor-meltdown ended"); }, std::chrono::seconds(120)))
       << Report();
   const double repaired = std::chrono::duration<double>(Clock::now() - launched).count();
-  EXPECT_GE(Count("Bot solved wiring"), 2) << Report();
+  // The repair stations open their own minigames (a code lock on the left, the reactor cells on the
+  // right); the bots play whichever by pointer.
+  EXPECT_GE(Count("Bot solved "), 2) << Report();
   EXPECT_EQ(Count("Bot repairs reactor-left"), 2) << "three crewmates share two stations by actor order";
   EXPECT_EQ(Count("Bot repairs reactor-right"), 1);
   // The countdown was halted: past its 45 s the match still runs everywhere.
