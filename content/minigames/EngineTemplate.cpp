@@ -46,22 +46,22 @@ GameWorld::Puzzles::PuzzleCharacter* BuildEngine(GameObject& root) {
   for (const float side : {-1.0f, 1.0f}) {
     GameObject* mark = Block(at, "ZoneMark", Vector3(0.05f, 2.6f, 0.05f), Vector3(0.0f), Color(0.9f, 0.9f, 0.9f, 1.0f));
     mark->transform()->set_localRotation(Engine::Quat::Euler(0.0f, 0.0f, side * ability->targetAngle));
-    mark->transform()->set_localPosition(
-        Vector3(-side * 1.3f * std::sin(ability->targetAngle * 0.017453293f), 1.2f - 1.3f * std::cos(ability->targetAngle * 0.017453293f),
-                0.3f));
+    mark->transform()->set_localPosition(Vector3(-side * 1.3f * std::sin(ability->targetAngle * 0.017453293f),
+                                                 1.2f - 1.3f * std::cos(ability->targetAngle * 0.017453293f), 0.3f));
   }
   GameObject* pivot = Node(at, "Engine", Vector3(0.0f, 1.2f, 0.0f));
-  Block(pivot->transform(), "Body", Vector3(0.9f, 1.6f, 0.6f), Vector3(0.0f, -1.0f, 0.0f), Color(0.7f, 0.72f, 0.78f, 1.0f));
-  GameObject* nozzle = Piece(pivot->transform(), "Nozzle", Engine::Models::Cylinder(0.35f, 0.5f), Vector3(0.0f, -2.05f, 0.0f),
-                             Flat(Color(0.45f, 0.47f, 0.52f, 1.0f)));
+  Block(pivot->transform(), "Body", Vector3(0.9f, 1.6f, 0.6f), Vector3(0.0f, -1.0f, 0.0f),
+        Color(0.7f, 0.72f, 0.78f, 1.0f));
+  GameObject* nozzle = Piece(pivot->transform(), "Nozzle", Engine::Models::Cylinder(0.35f, 0.5f),
+                             Vector3(0.0f, -2.05f, 0.0f), Flat(Color(0.45f, 0.47f, 0.52f, 1.0f)));
   (void)nozzle;
   Block(pivot->transform(), "Mount", Vector3(0.3f, 0.4f, 0.3f), Vector3(0.0f), Color(0.3f, 0.32f, 0.36f, 1.0f));
   ability->modelEngine = pivot->transform();
 
   // The lever on the right follows the slider along a shallow arc.
   Block(at, "LeverTrack", Vector3(0.12f, 2.0f, 0.05f), Vector3(2.6f, 0.0f, 0.3f), Color(0.1f, 0.12f, 0.15f, 1.0f));
-  GameObject* knob =
-      Block(at, "Lever", Vector3(0.5f, 0.25f, 0.3f), Vector3(2.6f + 0.44f, 0.0f, 0.0f), Color(0.95f, 0.75f, 0.2f, 1.0f));
+  GameObject* knob = Block(at, "Lever", Vector3(0.5f, 0.25f, 0.3f), Vector3(2.6f + 0.44f, 0.0f, 0.0f),
+                           Color(0.95f, 0.75f, 0.2f, 1.0f));
   ability->modelSlider = knob->transform();
   ability->xCurve = [](float v) { return 0.44f - 0.15f * (2.0f * v - 1.0f) * (2.0f * v - 1.0f); };
 
@@ -72,8 +72,8 @@ GameWorld::Puzzles::PuzzleCharacter* BuildEngine(GameObject& root) {
   Anchor(slider->gameObject(), Vector2(0.5f, 0.0f), Vector2(0.0f, 110.0f));
   slider->set_value(0.1f);
   ability->slider = slider;
-  Engine::Image* view = Engine::DefaultControls::CreateImage(canvas->transform(), "View", Color(0.05f, 0.06f, 0.08f, 0.9f),
-                                                             Vector2(220.0f, 260.0f));
+  Engine::Image* view = Engine::DefaultControls::CreateImage(canvas->transform(), "View",
+                                                             Color(0.05f, 0.06f, 0.08f, 0.9f), Vector2(220.0f, 260.0f));
   Anchor(view->gameObject(), Vector2(0.0f, 1.0f), Vector2(160.0f, -170.0f));
   view->raycastTarget = false;
   Engine::Image* icon =

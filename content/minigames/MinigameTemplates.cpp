@@ -17,6 +17,7 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>* MinigameTemplate(st
   if (id == "colour-pairs") return &PexesoTemplate();
   if (id == "temperature-control") return &TemperatureTemplate();
   if (id == "engine-positioning") return &EngineTemplate();
+  if (id == "network-restart") return &NetworkRestartTemplate();
   return nullptr;
 }
 

@@ -26,6 +26,7 @@ const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& MatchThreeTemplate(
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& PexesoTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& TemperatureTemplate();
 const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& EngineTemplate();
+const Engine::Template<GameWorld::Puzzles::PuzzleCharacter>& NetworkRestartTemplate();
 
 // Adds the station option that opens a minigame id to `holder`: the minigame's own kind where it
 // sets its copy up (engine positioning, temperature control, reactor cells), a plain one

@@ -28,6 +28,7 @@ const std::vector<MinigamePlanner>& MinigamePlanners() {
       {"colour pairs", OwnsPexeso, PlanPexeso},
       {"temperature control", OwnsTemperature, PlanTemperature},
       {"engine positioning", OwnsEngine, PlanEngine},
+      {"network restart", OwnsNetworkRestart, PlanNetworkRestart},
   };
   return planners;
 }

@@ -29,5 +29,7 @@ bool OwnsTemperature(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanTemperature(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 bool OwnsEngine(GameWorld::Puzzles::PuzzleCharacter& puzzle);
 void PlanEngine(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
+bool OwnsNetworkRestart(GameWorld::Puzzles::PuzzleCharacter& puzzle);
+void PlanNetworkRestart(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out);
 
 }  // namespace Gameplay::Bots::Planners

@@ -20,8 +20,8 @@ void PlanWiring(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& out) {
   if (wiring == nullptr || wiring->camera == nullptr) return;
   for (WireAbility* wire : wiring->Wires()) {
     if (wire == nullptr || wire->connected || wire->targetEnd == nullptr || wire->wireModel == nullptr) continue;
-    out.Drag(ScreenOf(wiring->camera, wire->wireModel->position()),
-             ScreenOf(wiring->camera, wire->targetEnd->transform()->position()));
+    out.Drag(ScreenOf(wiring->camera.get(), wire->wireModel->position()),
+             ScreenOf(wiring->camera.get(), wire->targetEnd->transform()->position()));
     return;
   }
 }

@@ -73,9 +73,9 @@ void EngineSliderAbility::PassiveAct() {
   if (modelEngine != nullptr) modelEngine->set_localRotation(Engine::Quat::Euler(0.0f, 0.0f, -angle));
   if (modelSlider != nullptr) {
     const float sideways = xCurve ? xCurve(value) : 0.0f;
-    modelSlider->set_localPosition(Engine::Vector3(
-        startPosition.x + sideways + startPosXCoef * 0.5f,
-        startPosition.y + 2.0f * value * startPosYCoef - startPosYCoef - 0.0945482f, startPosition.z));
+    modelSlider->set_localPosition(
+        Engine::Vector3(startPosition.x + sideways + startPosXCoef * 0.5f,
+                        startPosition.y + 2.0f * value * startPosYCoef - startPosYCoef - 0.0945482f, startPosition.z));
   }
   if (!InZone()) {
     Show(wrong);

@@ -27,8 +27,8 @@ class EngineTest : public MinigameTests::MinigameTest {
     Engine::GameObject* object = Engine::GameObject::CreateInactive("Station");
     Engine::GameObject* holder = Engine::GameObject::Create("Puzzle", object->transform());
     holder->AddComponent<GameWorld::Puzzles::PuzzleAbility>();
-    option = Engine::GameObject::Create("EnginePositionsPuzzle", holder->transform())
-                 ->AddComponent<EnginePositionsPuzzle>();
+    option =
+        Engine::GameObject::Create("EnginePositionsPuzzle", holder->transform())->AddComponent<EnginePositionsPuzzle>();
     option->puzzleTemplate = &Content::EngineTemplate();
     option->applyTimer = 1.0f;
     object->AddComponent<GameWorld::Interactable::InteractableObject>();

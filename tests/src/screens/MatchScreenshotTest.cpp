@@ -349,5 +349,63 @@ TEST_F(MatchScreenshot, TheLightsOutFromACrewmatesView) {
   EXPECT_LT(meanLight(), lit * 0.7) << "most of what was lit is dark";
 }
 
+TEST_F(MatchScreenshot, EveryMinigameMidPlayOverTheGame) {
+  Engine::PlatformOptions options;
+  options.headless = true;
+  ASSERT_TRUE(Engine::InputSystem::Initialize(options));
+  Engine::Screen::SetResolution(1280, 720, false);
+  SpawnLocal(Vector3(0.0f));
+  Frames(2);
+  // Each minigame of the task stations, opened over the running game and played part of the way
+  // by the bot's pointer.
+  struct Shot {
+    const char* id;
+    int frames;  // of play before the picture
+  };
+  const Shot shots[] = {{"wiring", 60},         {"code-lock", 100},          {"three-in-a-row", 40},
+                        {"colour-pairs", 40},   {"temperature-control", 30}, {"engine-positioning", 30},
+                        {"network-restart", 40}};
+  int taken = 0;
+  for (const Shot& shot : shots) {
+    const auto* found = Content::MinigameTemplate(shot.id);
+    if (found == nullptr) continue;
+    SCOPED_TRACE(shot.id);
+    GameWorld::Puzzles::PuzzleCharacter* puzzle = found->Instantiate();
+    ASSERT_NE(puzzle, nullptr);
+    Gameplay::Bots::MinigameSolver solver;
+    solver.Start();
+    for (int i = 0; i < shot.frames; ++i) {
+      solver.Step(0.02f);
+      Frames(1);
+    }
+    solver.Stop();
+    Frames(2);
+    Save(std::string("minigame-") + shot.id);
+    // The panel draws over the game: its dark grey face fills much of the middle of the screen,
+    // and its parts show colours or light greys on it.
+    int face = 0, parts = 0, samples = 0;
+    for (int y = h / 4; y < h * 3 / 4; y += 2)
+      for (int x = w / 4; x < w * 3 / 4; x += 2) {
+        const Color32 c = At(x, y);
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        ++samples;
+        if (hi >= 25 && hi <= 70 && hi - lo < 25) ++face;
+      }
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w * 9 / 10; x += 2) {  // the close button's white stays out
+        const Color32 c = At(x, y);
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        if (hi > 120 && hi - lo > 60) ++parts;
+      }
+    EXPECT_GT(face, samples / 8) << "the panel's face";
+    EXPECT_GT(parts, 100) << "the minigame's parts show";
+    Engine::Object::Destroy(puzzle->gameObject());
+    Frames(2);
+    ++taken;
+  }
+  EXPECT_EQ(taken, 7);
+  Engine::InputSystem::Shutdown();
+}
+
 }  // namespace
 }  // namespace ScreensTests
