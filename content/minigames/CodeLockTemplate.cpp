@@ -45,7 +45,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildCodeLock(GameObject& root) {
   PlaceRoot(root, "Code lock");
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(8.2f, 5.0f));
-  PanelCamera(at);
+  PanelCamera(at, Vector2(8.6f, 5.4f));
   Block(at, "Screen", Vector3(3.5f, 3.5f, 0.1f), Vector3(-kHalf, 0.0f, 0.3f), Color(0.05f, 0.07f, 0.09f, 1.0f));
 
   auto* lock = Node(at, "Lock", Vector3(0.0f))->AddComponent<CodeLockAbility>();

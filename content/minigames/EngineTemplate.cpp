@@ -39,7 +39,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildEngine(GameObject& root) {
   PlaceRoot(root, "Engine positioning");
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(6.4f, 4.8f));
-  PanelCamera(at);
+  PanelCamera(at, Vector2(6.8f, 5.2f));
   auto* ability = Node(at, "Game", Vector3(0.0f))->AddComponent<EngineSliderAbility>();
 
   // The straight zone's two marks, the engine hung from its pivot above.

@@ -36,7 +36,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildMatchThree(GameObject& root) {
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(5.0f, 5.0f));
   auto* board = Node(at, "Game", Vector3(0.0f))->AddComponent<MatchThreeAbility>();
-  board->targetCamera = PanelCamera(at);
+  board->targetCamera = PanelCamera(at, Vector2(5.4f, 5.4f));
   board->puzzleLayer = kPuzzleMask;
   board->minDistance = 30.0f;
   board->enable = Glow(Color(0.25f, 0.95f, 0.35f, 1.0f));

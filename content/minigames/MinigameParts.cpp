@@ -71,10 +71,8 @@ void PlaceRoot(GameObject& root, const std::string& name) {
   root.transform()->set_position(Vector3(0.0f, GameWorld::Puzzles::kPuzzleDepth, 0.0f));
 }
 
-Engine::Camera* PanelCamera(Engine::Transform* root, float distance) {
-  Engine::Camera* camera = PuzzleCamera(root);
-  camera->transform()->set_localPosition(Vector3(0.0f, 0.0f, -distance));
-  camera->set_farClipPlane(distance + 13.0f);
+Engine::Camera* PanelCamera(Engine::Transform* root, const Vector2& panel) {
+  Engine::Camera* camera = PuzzleCamera(root, panel.x, panel.y);
   // The 3D buttons hear the pointer through this camera, on the minigame layer only.
   camera->gameObject()->AddComponent<Engine::PhysicsRaycaster>()->eventMask = GameWorld::Puzzles::kPuzzleMask;
   return camera;

@@ -36,9 +36,10 @@ Engine::GameObject* Node(Engine::Transform* parent, const std::string& name, con
 void Collide(Engine::GameObject* object, const Engine::Vector3& size);
 // Places the root far below the deck on the minigame layer and names it (the notification's title).
 void PlaceRoot(Engine::GameObject& root, const std::string& name);
-// The minigame's camera 7 m in front of the root, looking at it; it draws over the game and
-// hands pointer events to colliders on the minigame layer.
-Engine::Camera* PanelCamera(Engine::Transform* root, float distance = 7.0f);
+// The minigame's camera 7 m in front of the root, looking at it, widened on narrow screens to keep
+// a panel of the given size whole; it draws over the game and hands pointer events to colliders
+// on the minigame layer.
+Engine::Camera* PanelCamera(Engine::Transform* root, const Engine::Vector2& panel);
 // The "X" in the top right corner, on a canvas of the minigame's own.
 Engine::Button* CloseButton(Engine::GameObject& root);
 // A back panel with a frame, behind everything at z.

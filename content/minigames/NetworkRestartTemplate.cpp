@@ -34,7 +34,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildNetwork(GameObject& root) {
   PlaceRoot(root, "Network restart");
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(5.6f, 5.0f));
-  PanelCamera(at);
+  PanelCamera(at, Vector2(6.0f, 5.4f));
   auto* game = Node(at, "Game", Vector3(0.0f))->AddComponent<RestartInternetAbility>();
   game->startSlider = Node(at, "Start", Vector3(kLeft, 0.0f, 0.0f))->transform();
   game->endSlider = Node(at, "End", Vector3(kRight, 0.0f, 0.0f))->transform();
@@ -55,8 +55,8 @@ GameWorld::Puzzles::PuzzleCharacter* BuildNetwork(GameObject& root) {
     Node(zone->transform(), "Low", Vector3(-half, 0.0f, 0.0f));
     Node(zone->transform(), "High", Vector3(half, 0.0f, 0.0f));
     game->enablingPos.push_back(zone->transform());
-    GameObject* knob = Piece(at, "Slider", Engine::Models::Box(Vector3(0.18f, 0.5f, 0.2f)), Vector3(0.0f, y, 0.0f),
-                             game->wrong);
+    GameObject* knob =
+        Piece(at, "Slider", Engine::Models::Box(Vector3(0.18f, 0.5f, 0.2f)), Vector3(0.0f, y, 0.0f), game->wrong);
     game->sliders.push_back(knob->GetComponent<Engine::Renderer>());
   }
   GameObject* tap = Piece(at, "Tap", Engine::Models::Cylinder(0.55f, 0.3f), Vector3(0.0f, -1.65f, 0.0f),

@@ -30,7 +30,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildPexeso(GameObject& root) {
   PlaceRoot(root, "Colour pairs");
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(6.0f, 4.6f));
-  PanelCamera(at);
+  PanelCamera(at, Vector2(6.4f, 5.0f));
   GameObject* game = Node(at, "Game", Vector3(0.0f));
   auto* pairs = game->AddComponent<PexesoAbility>();
   pairs->colors = {{{0.95f, 0.25f, 0.22f, 1.0f},

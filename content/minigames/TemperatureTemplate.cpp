@@ -32,7 +32,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildTemperature(GameObject& root) {
   PlaceRoot(root, "Temperature control");
   Engine::Transform* at = root.transform();
   Backdrop(at, Vector2(5.6f, 4.8f));
-  Engine::Camera* camera = PanelCamera(at);
+  Engine::Camera* camera = PanelCamera(at, Vector2(6.0f, 5.2f));
   GameObject* game = Node(at, "Game", Vector3(0.0f));
   auto* panel = game->AddComponent<TemperatureControlSliders>();
   panel->downLine = Node(at, "Down", Vector3(0.0f, kLow, 0.0f))->transform();

@@ -54,7 +54,7 @@ GameWorld::Puzzles::PuzzleCharacter* BuildWiring(GameObject& root) {
   lockRenderer->set_enabled(false);
 
   auto* controller = Node(at, "Controller", Vector3(0.0f))->AddComponent<WiresControllerAbility>();
-  controller->camera = PanelCamera(at);
+  controller->camera = PanelCamera(at, Engine::Vector2(6.6f, 4.4f));
   controller->lockMesh = lockRenderer;
   controller->puzzleLayer = kPuzzleMask;
 

@@ -35,7 +35,7 @@ class PhysicWidgetsTest : public MinigameTests::MinigameTest {
     MinigameTest::SetUp();
     Engine::GameObject* root = Engine::GameObject::Create("Widgets");
     Parts::PlaceRoot(*root, "Widgets");
-    camera = Parts::PanelCamera(root->transform());
+    camera = Parts::PanelCamera(root->transform(), Vector2(6.6f, 4.4f));
     normal = Parts::Flat(Engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
     hover = Parts::Flat(Engine::Color(0.7f, 0.7f, 0.7f, 1.0f));
     pressed = Parts::Flat(Engine::Color(0.9f, 0.9f, 0.2f, 1.0f));
