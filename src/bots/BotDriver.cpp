@@ -299,6 +299,14 @@ void BotDriver::StepRepair(float dt) {
 bool BotDriver::StepGoto(float dt) {
   GameWorld::Characters::Character* body = LocalBody();
   if (body == nullptr) return false;
+  // A station's minigame can open a few frames after its use (the use travels through the room), so
+  // one that opened after the walk began is closed too, or it would hold the walk still.
+  for (GameWorld::Puzzles::PuzzleCharacter* puzzle : Lifetime::GetList<GameWorld::Puzzles::PuzzleCharacter>()) {
+    if (puzzle != nullptr && !puzzle->gameObject()->IsDestroyRequested()) {
+      CloseOpenMinigames();
+      break;
+    }
+  }
   const Engine::Vector2 at = Flat(body->transform()->position());
   // Waypoints count as passed from a little farther than the goal, so the walk flows round them.
   while (pathIndex_ < path_.size()) {

@@ -34,8 +34,10 @@ TEST_F(BotE2ETest, ABotWalksTheMastersPlayerToAStationAndUsesIt) {
                         << shot("electrical") << "use\n"
                         << "goto Mess Hall\n"
                         << "say back\n";
-  std::vector<std::string> masterArgs{"--create",   "--start-at", std::to_string(kPlayers), "--fast",
-                                      "--fixed-dt", "0.0333",     "--bot-script",           script};
+  // The master stays a crewmate: an impostor's "Use" beside the wiring would climb into the vent.
+  std::vector<std::string> masterArgs{"--create",    "--start-at", std::to_string(kPlayers), "--fast",
+                                      "--fixed-dt",  "0.0333",     "--bot-script",           script,
+                                      "--impostors", "P1"};
   if (shots != nullptr) masterArgs.insert(masterArgs.end(), {"--size", shape});
   const std::string master = Launch("P0", masterArgs, shots != nullptr);
   std::string code;
