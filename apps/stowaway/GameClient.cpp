@@ -2,6 +2,7 @@
 
 #include "content/menu/FrontDoor.h"
 #include "content/scenes/ConnectionNoticeOverlay.h"
+#include "content/audio/GameAudio.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@ namespace Gameplay {
 GameLobby* EnterGame(bool throughStartup) {
   Content::RegisterMatchScenes();
   Content::RegisterStartupScene();
+  Content::EnsureGameAudio();
   GameLobby* lobby = GameLobby::Instance();
   if (lobby == nullptr) lobby = Content::GameLobbyTemplate().Instantiate();
   if (lobby == nullptr) {

@@ -5,6 +5,7 @@
 #include "content/vision/LightTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "src/match/ChatLobbyAbility.h"
 #include "src/match/GameLobby.h"
 #include "src/match/LobbyCharactersAbility.h"
 #include "src/match/LobbyCustomizeAbility.h"
@@ -44,6 +45,7 @@ const Engine::Template<Gameplay::GameLobby>& GameLobbyTemplate() {
         auto* customize =
             Engine::GameObject::Create("Customize", root.transform())->AddComponent<Gameplay::LobbyCustomizeAbility>();
         customize->colors = LobbyPalette();
+        Engine::GameObject::Create("Chat", root.transform())->AddComponent<Gameplay::Networking::ChatLobbyAbility>();
         auto* lobby = root.AddComponent<Gameplay::GameLobby>();
         lobby->menuSceneName = kMenuSceneName;
         lobby->lobbySceneName = kLobbySceneName;

@@ -2,6 +2,8 @@
 
 #include "content/characters/InteractTemplate.h"
 #include "content/hud/HudTemplate.h"
+#include "content/lobby/CustomizeStation.h"
+#include "content/lobby/LobbyInterface.h"
 #include "content/maps/ShipMapBuiltIn.h"
 #include "content/menu/FrontDoor.h"
 #include "content/minigames/MinigameTemplates.h"
@@ -95,6 +97,9 @@ void BuildLobbyScene() {
   }
   locationObject->SetActive(true);
   BuildRoomCodePanel();
+  // The customisation console stands against the north wall, off the seats around the table.
+  BuildCustomizeStation(Engine::Vector3(0.0f, 0.55f, kRoomHalfSize - 0.8f));
+  BuildLobbyInterface();
 }
 
 void BuildGameScene() {

@@ -123,6 +123,8 @@ void LobbyCustomizeAbility::OnDisposed(Character* character) {
       requestAfterRelease = false;
       if (ColorPair* pair = FindPair(owner); pair == nullptr) SendRequest(owner, 0);
     }
+    // The grid's locks and the chat's avatars follow every release, this one included.
+    ColorsChanged.Invoke(this);
     return;
   }
   Engine::Debug::LogError("Couldn't find renderer for character " + character->gameObject()->name(), this);

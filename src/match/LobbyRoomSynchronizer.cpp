@@ -92,6 +92,7 @@ void LobbyRoomSynchronizer::OnRoomDataReceived(const std::vector<std::uint8_t>& 
     return;
   }
   room->SetDataBytes(bytes);
+  DataApplied.Invoke(room);
 }
 
 }  // namespace Gameplay

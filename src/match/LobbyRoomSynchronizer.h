@@ -5,6 +5,7 @@
 #include <vector>
 #include "engine/core/Ref.h"
 
+#include "engine/core/Event.h"
 #include "src/framework/lifetime/ILifetime.h"
 #include "src/framework/units/Ability.h"
 
@@ -29,6 +30,10 @@ class LobbyRoomSynchronizer final
   void OnDisposed(Networking::NetworkingRoom* disposed) override;
 
   Networking::NetworkingRoom* Room() const { return room.get(); }
+
+  // Raised after room data from the master was applied. A received switch value raises no
+  // Changed of its parameter (so it is never sent on again); views that show it listen here.
+  Engine::Event<Networking::NetworkingRoom*> DataApplied;
 
  protected:
   void Initialize() override;
