@@ -47,7 +47,7 @@ class OrientationAnchors final : public Engine::Behaviour {
 
 // One bubble: avatar at the outer edge, the name above the text.
 UI::Lobby::ChatMessageView::MessageSetup Bubble(Engine::Transform* line, const std::string& name, bool right,
-                                               const Color& color) {
+                                                const Color& color) {
   UI::Lobby::ChatMessageView::MessageSetup setup;
   Engine::GameObject* bubble = Filling(name, line);
   setup.messageObject = bubble;
@@ -64,7 +64,8 @@ UI::Lobby::ChatMessageView::MessageSetup Bubble(Engine::Transform* line, const s
   Fill(body, color)->raycastTarget = false;
   Engine::GameObject* nameObject = Engine::GameObject::Create("Name", body->transform());
   Engine::RectTransform::Of(nameObject)
-      ->Set(Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.5f, 1.0f), Vector2(0.0f, -2.0f), Vector2(-24.0f, 32.0f));
+      ->Set(Vector2(0.0f, 1.0f), Vector2(1.0f, 1.0f), Vector2(0.5f, 1.0f), Vector2(0.0f, -2.0f),
+            Vector2(-24.0f, 32.0f));
   setup.name = LabelIn(nameObject, "", 24, Color(0.75f, 0.8f, 0.9f, 1.0f), !right);
   if (right) setup.name->set_alignment(Engine::TextAnchor::MiddleRight);
   Engine::GameObject* textObject = Engine::GameObject::Create("Text", body->transform());
@@ -110,8 +111,8 @@ UI::Lobby::ChatPanel* BuildChatPanel(Engine::Transform* parent) {
   ButtonOn(close, "X", Color(0.92f, 0.35f, 0.35f, 1.0f), 36)->onClick.Add([panelObject] {
     panelObject->SetActive(false);
   });
-  Engine::GameObject* title = Placed("Title", panelObject->transform(), Vector2(0.0f, 1.0f), Vector2(150.0f, -45.0f),
-                                     Vector2(260.0f, 64.0f));
+  Engine::GameObject* title =
+      Placed("Title", panelObject->transform(), Vector2(0.0f, 1.0f), Vector2(150.0f, -45.0f), Vector2(260.0f, 64.0f));
   LabelIn(title, "Chat", 40, kTextColor, true);
 
   // The history: a vertical scroll list between the title and the input line.
@@ -143,21 +144,21 @@ UI::Lobby::ChatPanel* BuildChatPanel(Engine::Transform* parent) {
   Engine::RectTransform::Of(input->gameObject())
       ->Set(Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.5f, 0.0f), Vector2(-100.0f, 20.0f),
             Vector2(-240.0f, 80.0f));
-  Engine::GameObject* send = Placed("Send", panelObject->transform(), Vector2(1.0f, 0.0f), Vector2(-100.0f, 60.0f),
-                                    Vector2(160.0f, 80.0f));
+  Engine::GameObject* send =
+      Placed("Send", panelObject->transform(), Vector2(1.0f, 0.0f), Vector2(-100.0f, 60.0f), Vector2(160.0f, 80.0f));
   panel->inputField = input;
   panel->submitButton = ButtonOn(send, "SEND", kAccentColor, 32);
   return panel;
 }
 
 UI::Lobby::ChatButton* BuildChatButton(Engine::Transform* parent, UI::Lobby::ChatPanel* panel) {
-  Engine::GameObject* buttonObject = Placed("ChatButton", parent, Vector2(1.0f, 1.0f), Vector2(-390.0f, -60.0f),
-                                            Vector2(200.0f, 80.0f));
+  Engine::GameObject* buttonObject =
+      Placed("ChatButton", parent, Vector2(1.0f, 1.0f), Vector2(-390.0f, -60.0f), Vector2(200.0f, 80.0f));
   Engine::Button* button = ButtonOn(buttonObject, "CHAT", Color(0.85f, 0.87f, 0.9f, 1.0f), 34);
   Engine::GameObject* panelObject = panel->gameObject();
   button->onClick.Add([panelObject] { panelObject->SetActive(!panelObject->activeSelf()); });
-  Engine::GameObject* mark = Placed("NewMessage", buttonObject->transform(), Vector2(1.0f, 1.0f),
-                                    Vector2(-8.0f, -8.0f), Vector2(34.0f, 34.0f));
+  Engine::GameObject* mark = Placed("NewMessage", buttonObject->transform(), Vector2(1.0f, 1.0f), Vector2(-8.0f, -8.0f),
+                                    Vector2(34.0f, 34.0f));
   auto* dot = Fill(mark, Color(0.95f, 0.25f, 0.25f, 1.0f));
   dot->set_sprite(CircleSprite());
   dot->raycastTarget = false;

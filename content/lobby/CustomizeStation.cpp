@@ -69,8 +69,8 @@ GameWorld::Puzzles::PuzzleCharacter* BuildCustomizeScreen(Engine::GameObject& ro
   renderer->parentPanel = panel;
   renderer->targetRawImage = image;
 
-  Engine::GameObject* tabBar = Placed("Tabs", window->transform(), Vector2(0.0f, 0.5f), Vector2(500.0f, -20.0f),
-                                      Vector2(1000.0f, 100.0f));
+  Engine::GameObject* tabBar =
+      Placed("Tabs", window->transform(), Vector2(0.0f, 0.5f), Vector2(500.0f, -20.0f), Vector2(1000.0f, 100.0f));
   panel->tabsButtons.emplace_back(TabButton(tabBar->transform(), "COLOUR", 160.0f));
   panel->tabsButtons.emplace_back(TabButton(tabBar->transform(), "PLAYER", 410.0f));
 

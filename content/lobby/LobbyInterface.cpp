@@ -48,8 +48,8 @@ template <class View>
 void CounterRow(Engine::Transform* list, const std::string& caption) {
   Engine::GameObject* row = Row(list, std::string(caption), caption);
   auto* counter = row->AddComponent<UI::Lobby::CounterWithValues>();
-  Engine::GameObject* minus = Placed("Decrease", row->transform(), Vector2(1.0f, 0.5f), Vector2(-300.0f, 0.0f),
-                                     Vector2(70.0f, 62.0f));
+  Engine::GameObject* minus =
+      Placed("Decrease", row->transform(), Vector2(1.0f, 0.5f), Vector2(-300.0f, 0.0f), Vector2(70.0f, 62.0f));
   counter->decreaseButton = ButtonOn(minus, "-", Color(0.85f, 0.87f, 0.9f, 1.0f), 44);
   Engine::GameObject* value =
       Placed("Value", row->transform(), Vector2(1.0f, 0.5f), Vector2(-190.0f, 0.0f), Vector2(140.0f, kRowHeight));
@@ -89,8 +89,8 @@ Engine::GameObject* BuildSettingsPanel(Engine::GameObject* parent) {
   Engine::RectTransform::Of(panel)->Set(Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), Vector2(0.0f),
                                         Vector2(kPanelWidth, 960.0f));
   Fill(panel, kPanelColor);
-  Engine::GameObject* title =
-      Placed("Title", panel->transform(), Vector2(0.5f, 1.0f), Vector2(-40.0f, -50.0f), Vector2(kPanelWidth - 180.0f, 70.0f));
+  Engine::GameObject* title = Placed("Title", panel->transform(), Vector2(0.5f, 1.0f), Vector2(-40.0f, -50.0f),
+                                     Vector2(kPanelWidth - 180.0f, 70.0f));
   LabelIn(title, "Room settings", 44, kTextColor);
   Engine::GameObject* close =
       Placed("Close", panel->transform(), Vector2(1.0f, 1.0f), Vector2(-55.0f, -50.0f), Vector2(70.0f, 70.0f));
@@ -157,7 +157,8 @@ LobbyInterface BuildLobbyInterface() {
   ui.root->AddComponent<UI::AutoCanvasScale>();
   Engine::Transform* root = ui.root->transform();
 
-  // The head line: players against capacity, and the master's start button.
+  // The head line: players against capacity, and the master's start button at the lower left
+  // (the chat window takes the right half of a landscape screen).
   Engine::GameObject* count =
       Placed("PlayersCount", root, Vector2(0.0f, 1.0f), Vector2(150.0f, -60.0f), Vector2(220.0f, 80.0f));
   Fill(count, kPanelColor);
@@ -166,7 +167,7 @@ LobbyInterface BuildLobbyInterface() {
   auto* lobbyPanel = lobbyPanelObject->AddComponent<UI::Lobby::LobbyPanel>();
   lobbyPanel->counterText = LabelIn(countText, "0/0", 44, kTextColor);
   Engine::GameObject* start =
-      Placed("StartButton", root, Vector2(0.5f, 0.0f), Vector2(0.0f, 90.0f), Vector2(360.0f, 110.0f));
+      Placed("StartButton", root, Vector2(0.0f, 0.0f), Vector2(230.0f, 90.0f), Vector2(360.0f, 110.0f));
   lobbyPanel->startButton = ButtonOn(start, "START", kAccentColor, 52);
   lobbyPanelObject->SetActive(true);
 

@@ -49,7 +49,8 @@ Engine::Button* ButtonOn(Engine::GameObject* go, const std::string& caption, con
   auto* button = go->AddComponent<Engine::Button>();
   button->set_targetGraphic(background);
   go->AddComponent<SaveManagement::ButtonSound>()->audioClip = Synth::Clip("click");
-  if (!caption.empty()) LabelIn(Filling("Caption", go->transform()), caption, fontSize, Engine::Color(0.06f, 0.06f, 0.08f, 1.0f));
+  if (!caption.empty())
+    LabelIn(Filling("Caption", go->transform()), caption, fontSize, Engine::Color(0.06f, 0.06f, 0.08f, 1.0f));
   return button;
 }
 

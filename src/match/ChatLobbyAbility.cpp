@@ -41,8 +41,7 @@ void ChatLobbyAbility::Initialize() {
   GameLobby* lobby = Unit();
   if (lobby == nullptr || lobby->View() == nullptr) return;
   lobby->View()->Register<int, std::string, bool>(
-      RpcNames::ReceiveChatMessage,
-      [this](int sender, const std::string& message, bool dead, const MessageInfo& info) {
+      RpcNames::ReceiveChatMessage, [this](int sender, const std::string& message, bool dead, const MessageInfo& info) {
         ReceiveChatMessage(sender, message, dead, info);
       });
 }
@@ -100,9 +99,8 @@ void ChatLobbyAbility::ReceiveChatMessage(int sender, const std::string& message
   // The view's rule already dropped a call naming another sender; kept as the handler's own check.
   if (sender != info.sender) return;
   if (message.size() > ChatLimits::kMaxWireBytes) {
-    Engine::Debug::LogWarning("Chat: dropped a message of " + std::to_string(message.size()) + " bytes from " +
-                                  std::to_string(sender),
-                              this);
+    Engine::Debug::LogWarning(
+        "Chat: dropped a message of " + std::to_string(message.size()) + " bytes from " + std::to_string(sender), this);
     return;
   }
   const double now = Engine::Time::realtimeSinceStartup();

@@ -68,7 +68,9 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029; }
+bool IsSpace(char32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029;
+}
 
 // Characters that draw nothing or rearrange what follows: C0 and C1 controls, DEL, the
 // direction marks, embeddings, overrides and isolates, and the byte-order mark.

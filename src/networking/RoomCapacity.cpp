@@ -5,6 +5,8 @@
 
 namespace Gameplay::Networking {
 
-int RoomMaxPlayers() { return Network::InRoom() ? Network::ServiceClient().RoomMaxPlayers() : 0; }
+int RoomMaxPlayers() {
+  return Network::InRoom() ? Network::ServiceClient().RoomMaxPlayers() : 0;
+}
 
 }  // namespace Gameplay::Networking

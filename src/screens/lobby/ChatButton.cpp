@@ -36,7 +36,9 @@ void ChatButton::OnInitialized(ChatLobbyAbility* chat) {
   if (ActivePanels() == 0) SetIndicator(false);
 }
 
-void ChatButton::OnDisposed(ChatLobbyAbility* chat) { chat->MessageAdded.Remove(this, &ChatButton::OnMessageAdded); }
+void ChatButton::OnDisposed(ChatLobbyAbility* chat) {
+  chat->MessageAdded.Remove(this, &ChatButton::OnMessageAdded);
+}
 
 void ChatButton::OnMessageAdded(ChatLobbyAbility*, const ChatLobbyAbility::ChatMessage&) {
   if (ActivePanels() == 0) SetIndicator(true);
@@ -62,11 +64,10 @@ void ChatButton::OnPanelActivated(ChatPanel* panel) {
 }
 
 void ChatButton::OnPanelDeactivated(ChatPanel* panel) {
-  activePanels.erase(std::remove_if(activePanels.begin(), activePanels.end(),
-                                    [panel](const Engine::Ref<ChatPanel>& p) {
-                                      return p.get() == panel || p.get() == nullptr;
-                                    }),
-                     activePanels.end());
+  activePanels.erase(
+      std::remove_if(activePanels.begin(), activePanels.end(),
+                     [panel](const Engine::Ref<ChatPanel>& p) { return p.get() == panel || p.get() == nullptr; }),
+      activePanels.end());
 }
 
 }  // namespace UI::Lobby

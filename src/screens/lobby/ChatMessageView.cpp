@@ -24,14 +24,26 @@ bool ChatMessageView::LocalPlayerAlive() {
   return death != nullptr && death->IsAlive();
 }
 
-bool ChatMessageView::IsOwnMessage() const { return senderID == Gameplay::Networking::Network::LocalActor(); }
+bool ChatMessageView::IsOwnMessage() const {
+  return senderID == Gameplay::Networking::Network::LocalActor();
+}
 
 bool ChatMessageView::SetMessage(int sender, const std::string& text, bool dead) {
   deadMessage = dead;
   // Living players never read the dead; in the lobby nobody has a death ability and all read all.
-  if (dead && LocalPlayerAlive()) {
-    Engine::Object::Destroy(gameObject());
-    return false;
+  // The caller puts an unread view back (it is a pooled row).
+  if (dead && LocalPlayerAlive()) return false;
+  // A reused row starts from the template's look.
+  if (!lookKept_) {
+    for (MessageSetup* setup : {&self, &other}) {
+      if (Engine::Text* label = setup->text.get()) setup->textColor = label->color();
+      if (Engine::Image* avatar = setup->avatar.get()) setup->avatarColor = avatar->color();
+    }
+    lookKept_ = true;
+  }
+  for (MessageSetup* setup : {&self, &other}) {
+    if (Engine::Text* label = setup->text.get()) label->set_color(setup->textColor);
+    if (Engine::Image* avatar = setup->avatar.get()) avatar->set_color(setup->avatarColor);
   }
   senderID = sender;
   const bool own = IsOwnMessage();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Color.h"
 
 namespace Engine {
 class GameObject;
@@ -22,6 +23,9 @@ class ChatMessageView final : public Engine::Behaviour {
     Engine::Ref<Engine::Text> text;
     Engine::Ref<Engine::Image> avatar;
     Engine::Ref<Engine::Text> name;  // optional: the writer's nickname
+    // The template's colours, kept at the first line so a reused row starts from them.
+    Engine::Color textColor;
+    Engine::Color avatarColor;
   };
   ~ChatMessageView() override;
 
@@ -32,7 +36,7 @@ class ChatMessageView final : public Engine::Behaviour {
   bool deadMessage = false;
   int senderID = -1;
 
-  // Shows the line; false when it was not for this reader (the view destroyed itself).
+  // Shows the line; false when it is not for this reader (the caller drops the view).
   bool SetMessage(int senderID, const std::string& text, bool deadMessage);
   // Both avatars take the writer's colour when the colour ability has one for the writer.
   void UpdateColor();
@@ -42,6 +46,9 @@ class ChatMessageView final : public Engine::Behaviour {
 
   // True when the local character has a death ability that reports it alive.
   static bool LocalPlayerAlive();
+
+ private:
+  bool lookKept_ = false;
 };
 
 }  // namespace UI::Lobby

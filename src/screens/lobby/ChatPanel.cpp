@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "src/framework/lifetime/Lifetime.h"
+#include "src/framework/lifetime/LifetimePool.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/framework/time/TimeManager.h"
 #include "src/match/ChatText.h"
@@ -34,8 +35,12 @@ VELLUMTIDE_LIFETIME_TYPE(ChatPanel, LifetimeBehaviour, ILifetimePerceiver<ChatLo
 std::function<int(bool)> SoftKeyboard::heightSource;
 std::function<bool()> SoftKeyboard::visibleSource;
 
-bool SoftKeyboard::Visible() { return visibleSource && visibleSource(); }
-int SoftKeyboard::Height(bool includeInput) { return heightSource ? heightSource(includeInput) : 0; }
+bool SoftKeyboard::Visible() {
+  return visibleSource && visibleSource();
+}
+int SoftKeyboard::Height(bool includeInput) {
+  return heightSource ? heightSource(includeInput) : 0;
+}
 
 ChatPanel::~ChatPanel() = default;
 
@@ -117,7 +122,7 @@ void ChatPanel::OnColorsChanged(LobbyCustomizeAbility*) {
 
 void ChatPanel::ClearViews() {
   for (const Engine::Ref<ChatMessageView>& view : messageViews)
-    if (ChatMessageView* v = view.get()) Engine::Object::Destroy(v->gameObject());
+    if (ChatMessageView* v = view.get()) Vellumtide::LifetimeManagement::LifetimePool::RestoreInstance(v->gameObject());
   messageViews.clear();
 }
 
@@ -130,12 +135,19 @@ void ChatPanel::Rebuild() {
 void ChatPanel::ShowMessage(const ChatLobbyAbility::ChatMessage& message) {
   Engine::Transform* list = messageList.get();
   if (chatMessageTemplate == nullptr || list == nullptr) return;
-  ChatMessageView* view = chatMessageTemplate->Instantiate(list);
-  if (view == nullptr || !view->SetMessage(message.sender, message.message, message.deadMessage)) return;
+  // Rows come and go with every line and every rebuild: they are pooled copies of the template.
+  ChatMessageView* view = Vellumtide::LifetimeManagement::LifetimePool::GetInstance(*chatMessageTemplate, list);
+  if (view == nullptr) return;
+  if (!view->SetMessage(message.sender, message.message, message.deadMessage)) {
+    Vellumtide::LifetimeManagement::LifetimePool::RestoreInstance(view->gameObject());
+    return;
+  }
+  view->transform()->SetAsLastSibling();
   messageViews.emplace_back(view);
   // The list keeps as many lines as the history; the oldest go first.
   while (messageViews.size() > ChatLimits::kMaxHistory) {
-    if (ChatMessageView* oldest = messageViews.front().get()) Engine::Object::Destroy(oldest->gameObject());
+    if (ChatMessageView* oldest = messageViews.front().get())
+      Vellumtide::LifetimeManagement::LifetimePool::RestoreInstance(oldest->gameObject());
     messageViews.erase(messageViews.begin());
   }
   if (auto* rect = Engine::RectTransform::Of(gameObject())) Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);

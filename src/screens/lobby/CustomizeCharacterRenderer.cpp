@@ -78,7 +78,7 @@ void CustomizeCharacterRenderer::StopUpdates() {
 void CustomizeCharacterRenderer::OnOrientationChanged(CustomizePuzzlePanel* panel) {
   const ScreenManager* manager = ScreenManager::Instance();
   const bool fits = manager == nullptr || Packages::UIController::HasCommonOrientation(panel->orientationMask,
-                                                                                      manager->screenOrientationMask);
+                                                                                       manager->screenOrientationMask);
   if (gameObject()->activeInHierarchy() && fits) {
     frameCounter = 0;
     StartUpdates();

@@ -44,7 +44,8 @@ void CustomizePuzzlePanel::Initialize() {
     clickTokens_.push_back(b != nullptr ? b->Clicked.Add([this, index](CustomizeTabButton*) { OpenTab(index); }) : 0);
   }
   if (Engine::Button* exit = exitButton.get()) exitToken_ = exit->onClick.Add([this] { Exit(); });
-  orientationToken_ = ScreenManager::OrientationChanged.Add([this](ScreenManager* m) { OnScreenOrientationChanged(m); });
+  orientationToken_ =
+      ScreenManager::OrientationChanged.Add([this](ScreenManager* m) { OnScreenOrientationChanged(m); });
   OnScreenOrientationChanged(ScreenManager::Instance());
 }
 
@@ -59,7 +60,8 @@ void CustomizePuzzlePanel::Dispose() {
 
 bool CustomizePuzzlePanel::IsOrientationValid() const {
   const ScreenManager* manager = ScreenManager::Instance();
-  return manager == nullptr || Packages::UIController::HasCommonOrientation(orientationMask, manager->screenOrientationMask);
+  return manager == nullptr ||
+         Packages::UIController::HasCommonOrientation(orientationMask, manager->screenOrientationMask);
 }
 
 void CustomizePuzzlePanel::OnScreenOrientationChanged(ScreenManager*) {

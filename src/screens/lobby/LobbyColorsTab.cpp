@@ -31,7 +31,9 @@ bool LobbyColorPicker::IsLocked() const {
   return mark != nullptr && mark->activeSelf();
 }
 
-void LobbyColorPicker::OnPointerClick(Engine::PointerEventData&) { Request(); }
+void LobbyColorPicker::OnPointerClick(Engine::PointerEventData&) {
+  Request();
+}
 
 void LobbyColorPicker::Request() {
   if (auto* customize = Vellumtide::LifetimeManagement::Lifetime::GetCached<LobbyCustomizeAbility>())

@@ -73,13 +73,16 @@ void LobbyPanel::OnInitialized(NetworkingPlayer* player) {
 
 void LobbyPanel::OnDisposed(NetworkingPlayer* player) {
   player->StatusChanged.Remove(this, &LobbyPanel::OnPlayerStatusChanged);
-  watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
-                                [player](const auto& entry) { return entry.get() == player || entry.get() == nullptr; }),
-                 watched_.end());
+  watched_.erase(
+      std::remove_if(watched_.begin(), watched_.end(),
+                     [player](const auto& entry) { return entry.get() == player || entry.get() == nullptr; }),
+      watched_.end());
   Refresh();
 }
 
-void LobbyPanel::OnPlayerStatusChanged(NetworkingPlayer*) { Refresh(); }
+void LobbyPanel::OnPlayerStatusChanged(NetworkingPlayer*) {
+  Refresh();
+}
 
 int LobbyPanel::CountedPlayers() {
   int count = 0;

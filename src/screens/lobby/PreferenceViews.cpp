@@ -20,7 +20,9 @@ using Gameplay::Networking::RoomParameterBase;
 using Vellumtide::LifetimeManagement::ILifetimePerceiver;
 using Vellumtide::LifetimeManagement::LifetimeBehaviour;
 
-std::string FormatValue(int value) { return std::to_string(value); }
+std::string FormatValue(int value) {
+  return std::to_string(value);
+}
 
 std::string FormatValue(float value) {
   char text[32];
@@ -34,7 +36,9 @@ VELLUMTIDE_LIFETIME_TYPE(PreferenceViewBase, LifetimeBehaviour);
 
 PreferenceViewBase::~PreferenceViewBase() = default;
 
-bool PreferenceViewBase::LocalIsMaster() { return Network::InRoom() && Network::IsMasterClient(); }
+bool PreferenceViewBase::LocalIsMaster() {
+  return Network::InRoom() && Network::IsMasterClient();
+}
 
 void PreferenceViewBase::Construct() {
   LifetimeBehaviour::Construct();
@@ -146,10 +150,13 @@ UI_LOBBY_VIEW_TYPE(CrewmateVisionPreferenceView,
                    ValuesPreferenceView<Gameplay::Networking::CrewmateVisionParameter, float>);
 UI_LOBBY_VIEW_TYPE(ImpostorVisionPreferenceView,
                    ValuesPreferenceView<Gameplay::Networking::ImposterVisionParameter, float>);
-UI_LOBBY_VIEW_TYPE(KillCooldownPreferenceView, ValuesPreferenceView<Gameplay::Networking::KillCooldownParameter, float>);
-UI_LOBBY_VIEW_TYPE(KillDistancePreferenceView, ValuesPreferenceView<Gameplay::Networking::KillDistanceParameter, float>);
+UI_LOBBY_VIEW_TYPE(KillCooldownPreferenceView,
+                   ValuesPreferenceView<Gameplay::Networking::KillCooldownParameter, float>);
+UI_LOBBY_VIEW_TYPE(KillDistancePreferenceView,
+                   ValuesPreferenceView<Gameplay::Networking::KillDistanceParameter, float>);
 UI_LOBBY_VIEW_TYPE(VisualTasksPreferenceView, TogglePreferenceView<Gameplay::Networking::VisualTaskParameter>);
-UI_LOBBY_VIEW_TYPE(CommonTasksPreferenceView, ValuesPreferenceView<Gameplay::Networking::CommonTasksCountParameter, int>);
+UI_LOBBY_VIEW_TYPE(CommonTasksPreferenceView,
+                   ValuesPreferenceView<Gameplay::Networking::CommonTasksCountParameter, int>);
 UI_LOBBY_VIEW_TYPE(LongTasksPreferenceView, ValuesPreferenceView<Gameplay::Networking::LongTasksCountParameter, int>);
 UI_LOBBY_VIEW_TYPE(ShortTasksPreferenceView, ValuesPreferenceView<Gameplay::Networking::ShortTasksCountParameter, int>);
 #undef UI_LOBBY_VIEW_TYPE

@@ -60,8 +60,7 @@ class PreferenceViewBase : public Vellumtide::LifetimeManagement::LifetimeBehavi
 
 // A numeric setting: the value with plus and minus through the parameter's grid.
 template <class T, class U>
-class ValuesPreferenceView : public PreferenceViewBase,
-                             public Vellumtide::LifetimeManagement::ILifetimePerceiver<T> {
+class ValuesPreferenceView : public PreferenceViewBase, public Vellumtide::LifetimeManagement::ILifetimePerceiver<T> {
   VELLUMTIDE_LIFETIME_TEMPLATE(ValuesPreferenceView, PreferenceViewBase,
                                Vellumtide::LifetimeManagement::ILifetimePerceiver<T>);
 
@@ -154,15 +153,15 @@ class TogglePreferenceView : public PreferenceViewBase, public Vellumtide::Lifet
 };
 
 // The concrete views: each binds one parameter type.
-#define UI_LOBBY_VALUES_VIEW(Name, Parameter, Value)                                               \
+#define UI_LOBBY_VALUES_VIEW(Name, Parameter, Value)                                       \
   class Name final : public ValuesPreferenceView<Gameplay::Networking::Parameter, Value> { \
-   public:                                                                                        \
-    ~Name() override;                                                                             \
+   public:                                                                                 \
+    ~Name() override;                                                                      \
   }
-#define UI_LOBBY_TOGGLE_VIEW(Name, Parameter)                                             \
+#define UI_LOBBY_TOGGLE_VIEW(Name, Parameter)                                       \
   class Name final : public TogglePreferenceView<Gameplay::Networking::Parameter> { \
-   public:                                                                               \
-    ~Name() override;                                                                    \
+   public:                                                                          \
+    ~Name() override;                                                               \
   }
 UI_LOBBY_VALUES_VIEW(ImpostorsCountPreferenceView, ImpostersCountParameter, int);
 UI_LOBBY_TOGGLE_VIEW(ConfirmEjectsPreferenceView, ConfirmEjectsParameter);

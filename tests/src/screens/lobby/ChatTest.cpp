@@ -45,8 +45,14 @@ TEST(ChatTextTest, AnyTextIsShownSafely) {
       {"past the last code point", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
       {"line breaks and tabs become one space", "one\r\n\ttwo\nthree", "one two three"},
       {"control characters go", std::string("be\x07l\x1Bl\x7F", 8) + std::string("\0x", 2), "bellx"},
-      {"C1 controls go", "a\xC2\x85\xC2\x9B" "b", "ab"},
-      {"direction overrides go", "abc\xE2\x80\xAE" "def\xE2\x81\xA6", "abcdef"},
+      {"C1 controls go",
+       "a\xC2\x85\xC2\x9B"
+       "b",
+       "ab"},
+      {"direction overrides go",
+       "abc\xE2\x80\xAE"
+       "def\xE2\x81\xA6",
+       "abcdef"},
       {"ends trimmed, runs collapsed", "   many     spaces   ", "many spaces"},
       {"only blanks", " \t\r\n ", ""},
       {"only controls", "\x01\x02\x03", ""},

@@ -100,8 +100,8 @@ TEST_F(CustomizeTest, TheGridLocksTakenColoursAndOneColourGoesToOnePlayer) {
   const int leaverActor = leaver.LocalActor();
   leaver.LeaveRoom();
   ASSERT_TRUE(StepUntil([&] { return !tab->ColorPickers()[6]->IsLocked(); }, 300))
-      << "colour " << ColourOf(leaverActor) << " character "
-      << (Characters()->FindCharacter(leaverActor) != nullptr) << " locked " << ::testing::PrintToString(Locked(tab));
+      << "colour " << ColourOf(leaverActor) << " character " << (Characters()->FindCharacter(leaverActor) != nullptr)
+      << " locked " << ::testing::PrintToString(Locked(tab));
   Close(panel);
 }
 
@@ -171,8 +171,8 @@ TEST(CustomizeTextureTest, ThePictureTextureTakesTheImageSizeInWholePixels) {
     Engine::Vector2 image;
     Engine::Vector2Int texture;
   };
-  for (const Case& k : {Case{{301.7f, 200.2f}, {301, 200}}, Case{{440.0f, 330.0f}, {440, 330}},
-                        Case{{0.4f, 0.0f}, {1, 1}}}) {
+  for (const Case& k :
+       {Case{{301.7f, 200.2f}, {301, 200}}, Case{{440.0f, 330.0f}, {440, 330}}, Case{{0.4f, 0.0f}, {1, 1}}}) {
     EXPECT_EQ(CustomizeCharacterRenderer::TextureSize(k.image), k.texture);
   }
 }

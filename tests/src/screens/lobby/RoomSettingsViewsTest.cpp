@@ -56,12 +56,15 @@ TEST_F(RoomSettingsViewsTest, TheMasterStepsThroughEachGridAndTheButtonsStopAtIt
   struct Case {
     const char* name;
     CounterWithValues* counter;
-    std::vector<std::string> upward;  // the texts from the start value to the maximum
+    std::vector<std::string> upward;    // the texts from the start value to the maximum
     std::vector<std::string> downward;  // from the maximum to the minimum
   };
   const Case cases[] = {
       {"impostors", View<ImpostorsCountPreferenceView>()->counter.get(), {"1", "2", "3"}, {"3", "2", "1"}},
-      {"kill distance", View<KillDistancePreferenceView>()->counter.get(), {"1.5", "2", "2.5"}, {"2.5", "2", "1.5", "1"}},
+      {"kill distance",
+       View<KillDistancePreferenceView>()->counter.get(),
+       {"1.5", "2", "2.5"},
+       {"2.5", "2", "1.5", "1"}},
       {"common tasks", View<CommonTasksPreferenceView>()->counter.get(), {"1", "2"}, {"2", "1", "0"}},
       {"voting time", View<VotingTimePreferenceView>()->counter.get(), {"120"}, {}},
   };
@@ -159,8 +162,8 @@ TEST_F(RoomSettingsViewsTest, MembersSeeTheMastersValuesLiveAndCannotChangeThemB
 
   // The master's changes arrive live, numbers and switches alike.
   std::vector<std::uint8_t> bytes = lobby->Room()->GetDataBytes();
-  bytes[0] = 2;   // three impostors
-  bytes[9] = 0;   // visual tasks off
+  bytes[0] = 2;  // three impostors
+  bytes[9] = 0;  // visual tasks off
   SendRoomData(host, bytes);
   ASSERT_TRUE(StepUntil([&] { return impostors->counter->Text() == "3"; }, 200));
   EXPECT_FALSE(visual->toggle->isOn()) << "a switch view kept the old value";
