@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "src/audio/AudioManager.h"
 #include "src/audio/MusicController.h"
+#include "src/networking/NetworkingController.h"
 #include "src/ui/UIPanelButton.h"
 #include "tools/synth/SynthClips.h"
 
@@ -34,6 +35,13 @@ SaveManagement::AudioManager* EnsureGameAudio() {
   Packages::UIController::UIPanelButton::SetSoundPlayer([](const std::shared_ptr<Engine::AudioClip>& clip) {
     if (SaveManagement::AudioManager* audio = SaveManagement::AudioManager::Instance()) audio->PlaySFX(clip, 0.0f);
   });
+  // A room operation (host, join, play) starts with a click.
+  if (auto* controller = Gameplay::Networking::NetworkingController::Instance()) {
+    controller->gameStartSound = [] {
+      if (SaveManagement::AudioManager* audio = SaveManagement::AudioManager::Instance())
+        audio->PlaySFX(Synth::Clip("click"), 0.0f);
+    };
+  }
   return manager;
 }
 

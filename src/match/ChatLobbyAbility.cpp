@@ -117,6 +117,8 @@ void ChatLobbyAbility::ReceiveChatMessage(int sender, const std::string& message
   }
   std::string text = CleanChatText(message);
   if (text.empty()) return;
+  // The line's writer and length, never its words.
+  Engine::Debug::Log("Chat line from " + std::to_string(sender) + " (" + std::to_string(text.size()) + " bytes)");
   chatMessages.push_back(ChatMessage{sender, std::move(text), deadMessage});
   if (chatMessages.size() > ChatLimits::kMaxHistory) chatMessages.pop_front();
   MessageAdded.Invoke(this, chatMessages.back());

@@ -1,5 +1,7 @@
 #include "src/match/LobbyRoomSynchronizer.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "src/framework/lifetime/LifetimeType.h"
 #include "src/match/GameLobby.h"
@@ -87,12 +89,17 @@ void LobbyRoomSynchronizer::OnParameterChanged(Networking::RoomParameterBase*) {
 }
 
 void LobbyRoomSynchronizer::OnRoomDataReceived(const std::vector<std::uint8_t>& bytes) {
-  if (room == nullptr) {
+  Networking::NetworkingRoom* current = room.get();
+  if (current == nullptr) {
     Engine::Debug::LogWarning("Room data arrived outside a room", this);
     return;
   }
-  room->SetDataBytes(bytes);
-  DataApplied.Invoke(room);
+  current->SetDataBytes(bytes);
+  // One line per received set, the grid indices in room order: what this client plays with.
+  std::string line = "Room settings from the master:";
+  for (std::size_t i = 0; i < bytes.size() && i < 32; ++i) line += (i == 0 ? " " : ",") + std::to_string(bytes[i]);
+  Engine::Debug::Log(line);
+  DataApplied.Invoke(current);
 }
 
 }  // namespace Gameplay
