@@ -150,12 +150,13 @@ Engine::GameObject* BuildSettingsPanel(Engine::GameObject* parent) {
 LobbyInterface BuildLobbyInterface() {
   EnsureEventSystem();
   LobbyInterface ui;
-  ui.root = Engine::GameObject::CreateInactive("Lobby UI");
-  Engine::RectTransform::Of(ui.root);
-  ui.root->AddComponent<Engine::Canvas>()->set_sortingOrder(10);
-  ui.root->AddComponent<Engine::CanvasScaler>()->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
-  ui.root->AddComponent<UI::AutoCanvasScale>();
-  Engine::Transform* root = ui.root->transform();
+  Engine::GameObject* canvas = Engine::GameObject::CreateInactive("Lobby UI");
+  ui.root = canvas;
+  Engine::RectTransform::Of(canvas);
+  canvas->AddComponent<Engine::Canvas>()->set_sortingOrder(10);
+  canvas->AddComponent<Engine::CanvasScaler>()->uiScaleMode = Engine::ScaleMode::ScaleWithScreenSize;
+  canvas->AddComponent<UI::AutoCanvasScale>();
+  Engine::Transform* root = canvas->transform();
 
   // The head line: players against capacity, and the master's start button at the lower left
   // (the chat window takes the right half of a landscape screen).
@@ -171,17 +172,17 @@ LobbyInterface BuildLobbyInterface() {
   lobbyPanel->startButton = ButtonOn(start, "START", kAccentColor, 52);
   lobbyPanelObject->SetActive(true);
 
-  ui.settings = BuildSettingsPanel(ui.root);
+  Engine::GameObject* settings = BuildSettingsPanel(canvas);
+  ui.settings = settings;
   Engine::GameObject* settingsButton =
       Placed("SettingsButton", root, Vector2(1.0f, 1.0f), Vector2(-140.0f, -60.0f), Vector2(240.0f, 80.0f));
-  Engine::GameObject* settings = ui.settings;
   ButtonOn(settingsButton, "SETTINGS", Color(0.85f, 0.87f, 0.9f, 1.0f), 34)->onClick.Add([settings] {
     settings->SetActive(!settings->activeSelf());
   });
   UI::Lobby::ChatPanel* chat = BuildChatPanel(root);
   ui.chat = chat->gameObject();
   BuildChatButton(root, chat);
-  ui.root->SetActive(true);
+  canvas->SetActive(true);
   return ui;
 }
 

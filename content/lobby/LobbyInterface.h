@@ -1,16 +1,15 @@
 #pragma once
 // The lobby scene's interface: the player count and start button, the room settings panel, the
 // chat, and the buttons that open them. Built from code into the loaded scene.
-namespace Engine {
-class GameObject;
-}
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 namespace Content {
 
 struct LobbyInterface {
-  Engine::GameObject* root = nullptr;      // the canvas
-  Engine::GameObject* settings = nullptr;  // the settings panel (closed at first)
-  Engine::GameObject* chat = nullptr;      // the chat window (closed at first)
+  Engine::Ref<Engine::GameObject> root;      // the canvas
+  Engine::Ref<Engine::GameObject> settings;  // the settings panel (closed at first)
+  Engine::Ref<Engine::GameObject> chat;      // the chat window (closed at first)
 };
 
 // Builds the interface into the current scene (an event system is made when none exists).

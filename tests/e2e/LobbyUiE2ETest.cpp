@@ -65,15 +65,14 @@ TEST_F(LobbyUiE2ETest, TheMasterChangesASettingEveryoneSeesBothChatAndTheMasterS
   std::vector<std::string> logs{master};
   logs.push_back(Launch("P1", {"--join", code, "--input-script", memberScript}));
   // In the room before the others, so it is actor 2.
-  ASSERT_TRUE(WaitFor([&] { return ReadAll(logs[1]).find("Joined room ") != std::string::npos; },
-                      std::chrono::seconds(30)))
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadAll(logs[1]).find("Joined room ") != std::string::npos; }, std::chrono::seconds(30)))
       << ReadAll(logs[1]);
   logs.push_back(Launch("P2", {"--join", code}));
   logs.push_back(Launch("P3", {"--join", code}));
   for (const std::string& log : logs)
-    ASSERT_TRUE(
-        WaitFor([&] { return ReadAll(log).find("Match started (4 players") != std::string::npos; },
-                std::chrono::seconds(90)))
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(log).find("Match started (4 players") != std::string::npos; },
+                        std::chrono::seconds(90)))
         << log << "\n"
         << ReadAll(log);
   // The master's own actor is 1 and the second seat's 2 (they joined in that order).
