@@ -1,8 +1,8 @@
 #include "apps/stowaway/GameClient.h"
 
+#include "content/audio/GameAudio.h"
 #include "content/menu/FrontDoor.h"
 #include "content/scenes/ConnectionNoticeOverlay.h"
-#include "content/audio/GameAudio.h"
 #include "content/scenes/MatchScenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
