@@ -272,11 +272,12 @@ bool Measure(bool perAddressLimits, Run& out) {
 }
 
 void Print(const char* what, const Run& r) {
-  std::printf("%s: flood connections in rooms %d/%d, honest call round trip idle p50 %.0f us p99 %.0f us (%zu), "
-              "flooded p50 %.0f us p99 %.0f us (%zu), new connection welcomed in %s\n",
-              what, r.floodInRooms, kFloodPeers, Percentile(r.idle, 0.5), Percentile(r.idle, 0.99), r.idle.size(),
-              Percentile(r.flooded, 0.5), Percentile(r.flooded, 0.99), r.flooded.size(),
-              r.welcomeMs < 0 ? "never (2 s)" : (std::to_string(static_cast<int>(r.welcomeMs)) + " ms").c_str());
+  std::printf(
+      "%s: flood connections in rooms %d/%d, honest call round trip idle p50 %.0f us p99 %.0f us (%zu), "
+      "flooded p50 %.0f us p99 %.0f us (%zu), new connection welcomed in %s\n",
+      what, r.floodInRooms, kFloodPeers, Percentile(r.idle, 0.5), Percentile(r.idle, 0.99), r.idle.size(),
+      Percentile(r.flooded, 0.5), Percentile(r.flooded, 0.99), r.flooded.size(),
+      r.welcomeMs < 0 ? "never (2 s)" : (std::to_string(static_cast<int>(r.welcomeMs)) + " ms").c_str());
 }
 
 }  // namespace
@@ -292,9 +293,10 @@ int main() {
       Percentile(unlimited.idle, 0.5) > 0 ? Percentile(unlimited.flooded, 0.5) / Percentile(unlimited.idle, 0.5) : 0.0;
   const bool latencyOk = !limited.flooded.empty() && ratio <= 1.5;
   const bool welcomeOk = limited.welcomeMs >= 0;
-  std::printf("honest round trip under one address's flood vs idle: ratio %.2f, goal <= 1.50, verdict %s "
-              "(without per-address limits: %.2f)\n",
-              ratio, latencyOk ? "PASS" : "FAIL", ratioOff);
+  std::printf(
+      "honest round trip under one address's flood vs idle: ratio %.2f, goal <= 1.50, verdict %s "
+      "(without per-address limits: %.2f)\n",
+      ratio, latencyOk ? "PASS" : "FAIL", ratioOff);
   std::printf("new connection during the flood: welcome within 2 s, verdict %s\n", welcomeOk ? "PASS" : "FAIL");
   return latencyOk && welcomeOk ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "content/minigames/MinigameTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Models.h"
 #include "engine/render/Renderer.h"
 #include "src/minigames/MatchThreeAbility.h"

@@ -25,7 +25,7 @@ void PlanMatchThree(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& ou
       for (int below = r + 1; below < 3; ++below) {
         if (e[static_cast<std::size_t>(3 * below + c)]->id != goal) continue;
         const Engine::Vector2 from =
-            ScreenOf(board->targetCamera, e[static_cast<std::size_t>(3 * below + c)]->transform()->position());
+            ScreenOf(board->targetCamera.get(), e[static_cast<std::size_t>(3 * below + c)]->transform()->position());
         out.Drag(from, from + Engine::Vector2(0.0f, board->minDistance * 2.5f), 6, 1);
         out.Move(from + Engine::Vector2(0.0f, board->minDistance * 2.5f), 4);
         return;

@@ -24,8 +24,8 @@ void PlanTemperature(GameWorld::Puzzles::PuzzleCharacter& puzzle, PointerPlan& o
     if (TemperatureControlSliders::OnTarget(slider->Value(), panel->targetValues[i])) continue;
     const Engine::Vector3 goal =
         Engine::Vec::Lerp(slider->startPoint->position(), slider->endPoint->position(), panel->targetValues[i]);
-    out.Drag(ScreenOf(slider->targetCamera, slider->handle->transform()->position()),
-             ScreenOf(slider->targetCamera, goal), 10, 2);
+    out.Drag(ScreenOf(slider->targetCamera.get(), slider->handle->transform()->position()),
+             ScreenOf(slider->targetCamera.get(), goal), 10, 2);
     return;
   }
 }

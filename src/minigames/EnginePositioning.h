@@ -4,6 +4,7 @@
 // zone shows the failure colour and restarts the timer. It cannot fail.
 #include <functional>
 #include <memory>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Types.h"
 #include "engine/math/Color.h"
@@ -28,13 +29,13 @@ class EngineSliderAbility : public PuzzleCharacterAbility, public Vellumtide::Un
   Engine::Color right{0.25f, 0.95f, 0.35f, 1.0f};
   Engine::Color grayRight{0.15f, 0.5f, 0.2f, 1.0f};
   float targetAngle = 10.0f;  // half-width of the zone, degrees
-  Engine::Slider* slider = nullptr;
-  Engine::Image* engine = nullptr;  // the engine in the 2D view
-  float time = 1.5f;                // seconds to hold inside the zone (the option sets it)
+  Engine::Ref<Engine::Slider> slider;
+  Engine::Ref<Engine::Image> engine;  // the engine in the 2D view
+  float time = 1.5f;                  // seconds to hold inside the zone (the option sets it)
   float currentTime = 0.0f;
-  Engine::Transform* modelEngine = nullptr;
+  Engine::Ref<Engine::Transform> modelEngine;
   std::shared_ptr<Engine::Material> material;
-  Engine::Transform* modelSlider = nullptr;
+  Engine::Ref<Engine::Transform> modelSlider;
   std::function<float(float)> xCurve;  // slider value to the knob's sideways offset
   Engine::Vector3 startPosition{0.0f};
   float startPosYCoef = 0.894098f;

@@ -95,7 +95,7 @@ void MatchThreeAbility::MouseDown() {
 
 void MatchThreeAbility::MouseUp() {
   up = true;
-  MatchElement* piece = selected;
+  MatchElement* piece = selected.get();
   selected = nullptr;
   if (piece == nullptr) return;
   const Engine::Vector3 now = Engine::Input::mousePosition();

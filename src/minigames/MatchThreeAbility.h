@@ -4,6 +4,7 @@
 // when every row holds three pieces of one kind. It cannot fail.
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
@@ -32,14 +33,14 @@ class MatchThreeAbility : public PuzzleCharacterAbility, public Vellumtide::Unit
   static constexpr float kSettleSeconds = 0.25f;  // the pause after a swap
   static constexpr int kMaxShuffles = 64;
 
-  Engine::Camera* targetCamera = nullptr;  // configured
+  Engine::Ref<Engine::Camera> targetCamera;  // configured
   int puzzleLayer = kPuzzleMask;
-  Engine::Renderer* lights = nullptr;  // its second material (or its only one) shows the solved state
+  Engine::Ref<Engine::Renderer> lights;  // its second material (or its only one) shows the solved state
   std::shared_ptr<Engine::Material> enable, disable;
   std::vector<Engine::Transform*> positions;  // nine slots, 3 x row + column, rows from the top
   std::vector<MatchElement*> elements;        // elements[k] is the piece in slot k
-  MatchElement* targetElement = nullptr;
-  MatchElement* selected = nullptr;
+  Engine::Ref<MatchElement> targetElement;
+  Engine::Ref<MatchElement> selected;
   float minDistance = 40.0f;  // pixels (configured)
   Engine::Vector3 startPos{0.0f};
   bool up = true;
@@ -63,8 +64,8 @@ class MatchThreeAbility : public PuzzleCharacterAbility, public Vellumtide::Unit
 
   // The swap now running.
   struct Swap {
-    MatchElement* first = nullptr;
-    MatchElement* second = nullptr;
+    Engine::Ref<MatchElement> first;
+    Engine::Ref<MatchElement> second;
     Engine::Vector3 firstTo{0.0f}, secondTo{0.0f};
     float progress = 0.0f;
     float settle = -1.0f;  // >= 0 while pausing after the swap

@@ -38,17 +38,17 @@ void PexesoAbility::OnActivated() {
     pair.secondElement = buttons[i + 1];
     pair.clip = clips[k];
     // The buttons may wake after this ability: their renderers are looked up here too.
-    for (PhysicButton* button : {pair.firstElement, pair.secondElement})
+    for (PhysicButton* button : {pair.firstElement.get(), pair.secondElement.get()})
       if (button->targetGrapthic == nullptr) button->targetGrapthic = button->GetComponent<Engine::Renderer>();
-    Engine::Renderer* first = pair.firstElement->targetGrapthic;
-    Engine::Renderer* second = pair.secondElement->targetGrapthic;
+    Engine::Renderer* first = pair.firstElement->targetGrapthic.get();
+    Engine::Renderer* second = pair.secondElement->targetGrapthic.get();
     if (first == nullptr || second == nullptr || first->sharedMaterial() == nullptr) continue;
     const std::shared_ptr<Engine::Material> base = first->sharedMaterialPtr();
     const Engine::Color colour = colors[k];
     const Engine::Color shown(colour.r * 0.85f, colour.g * 0.85f, colour.b * 0.85f, colour.a * 0.85f);
     const Engine::Color dim(colour.r / 2.5f, colour.g / 2.5f, colour.b / 2.5f, colour.a / 2.5f);
     auto disable = Tinted(base, dim);
-    for (PhysicButton* button : {pair.firstElement, pair.secondElement}) {
+    for (PhysicButton* button : {pair.firstElement.get(), pair.secondElement.get()}) {
       button->useMaterials = false;  // the taps colour these buttons
       button->normalMaterial = Tinted(base, shown);
       button->pressMaterial = Tinted(base, colour);
@@ -64,7 +64,7 @@ void PexesoAbility::OnActivated() {
 
 const PexesoAbility::Pexeso* PexesoAbility::PairOf(const PhysicButton* button) const {
   for (const Pexeso& pair : pexesos)
-    if (pair.firstElement == button || pair.secondElement == button) return &pair;
+    if (pair.firstElement.get() == button || pair.secondElement.get() == button) return &pair;
   return nullptr;
 }
 
@@ -79,7 +79,7 @@ void PexesoAbility::TapButton(PhysicButton* currentButton) {
   if (pair == nullptr) return;
   if (source != nullptr && pair->clip) source->PlayOneShot(pair->clip);
   if (targetButton != nullptr) {
-    if (currentButton == targetButton) {
+    if (currentButton == targetButton.get()) {
       pair->isSetuped = true;
       pair->firstElement->set_interactable(false);
       pair->secondElement->set_interactable(false);
@@ -93,7 +93,7 @@ void PexesoAbility::TapButton(PhysicButton* currentButton) {
   }
   if (currentButton->targetGrapthic != nullptr)
     currentButton->targetGrapthic->set_sharedMaterial(currentButton->pressMaterial);
-  targetButton = pair->firstElement == currentButton ? pair->secondElement : pair->firstElement;
+  targetButton = pair->firstElement.get() == currentButton ? pair->secondElement : pair->firstElement;
   previousButton = currentButton;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/math/Color.h"
 #include "src/minigames/PuzzleCharacter.h"
@@ -27,17 +28,17 @@ class PexesoAbility : public PuzzleCharacterAbility {
 
   struct Pexeso {
     bool isSetuped = false;  // matched
-    PhysicButton* firstElement = nullptr;
-    PhysicButton* secondElement = nullptr;
+    Engine::Ref<PhysicButton> firstElement;
+    Engine::Ref<PhysicButton> secondElement;
     std::shared_ptr<Engine::AudioClip> clip;
   };
 
   std::array<Engine::Color, kPairs> colors{};                    // configured
   std::array<std::shared_ptr<Engine::AudioClip>, kPairs> clips;  // configured
   std::vector<Pexeso> pexesos;
-  PhysicButton* targetButton = nullptr;    // the partner of the last tapped button
-  PhysicButton* previousButton = nullptr;  // the last tapped button
-  Engine::AudioSource* source = nullptr;
+  Engine::Ref<PhysicButton> targetButton;    // the partner of the last tapped button
+  Engine::Ref<PhysicButton> previousButton;  // the last tapped button
+  Engine::Ref<Engine::AudioSource> source;
 
   void TapButton(PhysicButton* currentButton);
   // The pair holding a button (null when none does).

@@ -3,6 +3,7 @@
 // PhysicsRaycaster on the minigame's camera routes them to the collider). A click is a press and
 // a release that both land on it; leaving it cancels the click.
 #include <memory>
+#include "engine/core/Ref.h"
 
 #include "engine/core/Event.h"
 #include "engine/ui/EventData.h"
@@ -24,7 +25,7 @@ class PhysicButton : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
   ~PhysicButton() override;
 
   // The renderer that shows the state; the renderer on the same object when left unset.
-  Engine::Renderer* targetGrapthic = nullptr;
+  Engine::Ref<Engine::Renderer> targetGrapthic;
   bool useMaterials = true;  // off when the minigame colours the button itself
   std::shared_ptr<Engine::Material> normalMaterial, hoverMaterial, pressMaterial, disableMaterial;
   Engine::Event<> onClick;

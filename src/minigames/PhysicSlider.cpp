@@ -46,7 +46,7 @@ void PhysicSlider::PlaceHandle() {
 
 void PhysicSlider::OnUpdate() {
   if (interactable) {
-    Engine::Camera* camera = targetCamera != nullptr ? targetCamera : Engine::Camera::main();
+    Engine::Camera* camera = targetCamera != nullptr ? targetCamera.get() : Engine::Camera::main();
     bool pressMissed = false;
     if (Engine::Input::GetMouseButtonDown(0) && camera != nullptr && startPoint != nullptr && endPoint != nullptr) {
       // A slider wired after it woke has no layer yet: the handle's.
@@ -56,7 +56,7 @@ void PhysicSlider::OnUpdate() {
       Engine::RaycastHit hit;
       if (!Engine::Physics::Raycast(camera->ScreenPointToRay(Engine::Input::mousePosition()), hit,
                                     Engine::Physics::kInfinity, targetLayer) ||
-          hit.collider != handle || handle == nullptr) {
+          hit.collider != handle.get() || handle == nullptr) {
         isDrag = false;
         pressMissed = true;
       } else {

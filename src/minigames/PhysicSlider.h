@@ -4,6 +4,7 @@
 // ends' screen positions and that parameter is the value. Other code may set the value at any
 // time; the handle follows in the same frame.
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "src/framework/lifetime/LifetimeBehaviour.h"
 #include "src/framework/time/IUpdatable.h"
@@ -20,11 +21,11 @@ class PhysicSlider : public Vellumtide::LifetimeManagement::LifetimeBehaviour,
   ~PhysicSlider() override;
   using Engine::Object::GetInstanceID;
 
-  Engine::Camera* targetCamera = nullptr;  // the scene's main camera when unset
+  Engine::Ref<Engine::Camera> targetCamera;  // the scene's main camera when unset
   bool interactable = true;
-  Engine::Collider* handle = nullptr;  // the collider a drag starts on
-  Engine::Transform* startPoint = nullptr;
-  Engine::Transform* endPoint = nullptr;
+  Engine::Ref<Engine::Collider> handle;  // the collider a drag starts on
+  Engine::Ref<Engine::Transform> startPoint;
+  Engine::Ref<Engine::Transform> endPoint;
   Engine::Vector3 screenStart{0.0f};
   Engine::Vector3 screenEnd{0.0f};
   Engine::Vector3 mouse{0.0f};  // the pointer projected onto the slider's line

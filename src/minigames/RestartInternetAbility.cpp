@@ -30,7 +30,8 @@ void RestartInternetAbility::OnActivated() {
   }
   for (Engine::Transform* zone : enablingPos)
     if (zone != nullptr)
-      zone->set_position(zone->position() + Engine::Vector3(Engine::Random::Range(-kZoneShift, kZoneShift), 0.0f, 0.0f));
+      zone->set_position(zone->position() +
+                         Engine::Vector3(Engine::Random::Range(-kZoneShift, kZoneShift), 0.0f, 0.0f));
   if (tapInternetSlider != nullptr) tapInternetSlider->onClick.Add([this] { OnTapInternetSlider(); });
 }
 

@@ -4,6 +4,7 @@
 // minigame unsolved (the one minigame a player can fail). All locked: solved.
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "src/framework/units/AbilityInterfaces.h"
 #include "src/minigames/PuzzleCharacter.h"
@@ -27,15 +28,15 @@ class RestartInternetAbility : public PuzzleCharacterAbility, public Vellumtide:
 
   float speed = 0.5f;  // slider values per second
   float targetValue = 0.5f;
-  Engine::Transform* startSlider = nullptr;  // world x of value 0
-  Engine::Transform* endSlider = nullptr;    // world x of value 1
+  Engine::Ref<Engine::Transform> startSlider;  // world x of value 0
+  Engine::Ref<Engine::Transform> endSlider;    // world x of value 1
   std::vector<Engine::Renderer*> sliders;
   std::vector<Engine::Transform*> enablingPos;  // per slider, children 0 and 1 mark the zone's ends
   std::vector<float> sliderValues;
   bool side = false;  // true: increasing
   int index = 0;      // the slider now moving
   std::shared_ptr<Engine::Material> wrong, enableTime, right;
-  GameWorld::Physic::UI::PhysicButton* tapInternetSlider = nullptr;
+  Engine::Ref<GameWorld::Physic::UI::PhysicButton> tapInternetSlider;
   std::shared_ptr<Engine::AudioClip> lockSound, missSound;
 
   void OnTapInternetSlider();

@@ -4,6 +4,7 @@
 // and start values (a start never within 0.1 of its target). It cannot fail.
 #include <memory>
 #include <vector>
+#include "engine/core/Ref.h"
 
 #include "engine/math/Color.h"
 #include "src/framework/units/AbilityInterfaces.h"
@@ -27,8 +28,8 @@ class TemperatureControlSliders : public PuzzleCharacterAbility, public Vellumti
 
   Engine::Color wrong{0.9f, 0.25f, 0.2f, 1.0f};
   Engine::Color right{0.25f, 0.95f, 0.35f, 1.0f};
-  Engine::Transform* downLine = nullptr;  // the height of value 0
-  Engine::Transform* upLine = nullptr;    // the height of value 1
+  Engine::Ref<Engine::Transform> downLine;  // the height of value 0
+  Engine::Ref<Engine::Transform> upLine;    // the height of value 1
   std::vector<Engine::Transform*> targetModel;
   std::vector<Engine::Renderer*> lampModels;
   std::vector<PhysicSlider*> sliders;

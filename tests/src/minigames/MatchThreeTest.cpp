@@ -33,7 +33,9 @@ class MatchThreeTest : public MinigameTests::MinigameTest {
     board = puzzle->GetAbility<MatchThreeAbility>();
     Step();
   }
-  Vector2 SlotScreen(int k) const { return Screen(board->targetCamera, board->positions[static_cast<std::size_t>(k)]); }
+  Vector2 SlotScreen(int k) const {
+    return Screen(board->targetCamera.get(), board->positions[static_cast<std::size_t>(k)]);
+  }
   // A swipe from slot k by `by` pixels, then the swap's time.
   void Swipe(int k, const Vector2& by) {
     Drag(SlotScreen(k), SlotScreen(k) + by, 5, 1);

@@ -52,12 +52,12 @@ TEST_F(PexesoTest, SixPairsOfOneColourEachLaidOutShuffled) {
   std::set<const PhysicButton*> seen;
   for (std::size_t k = 0; k < pairs->pexesos.size(); ++k) {
     const auto& pair = pairs->pexesos[k];
-    EXPECT_TRUE(seen.insert(pair.firstElement).second);
-    EXPECT_TRUE(seen.insert(pair.secondElement).second);
+    EXPECT_TRUE(seen.insert(pair.firstElement.get()).second);
+    EXPECT_TRUE(seen.insert(pair.secondElement.get()).second);
     EXPECT_EQ(pair.firstElement->pressMaterial->color(), pairs->colors[k]);
     EXPECT_EQ(pair.secondElement->pressMaterial->color(), pairs->colors[k]);
     EXPECT_EQ(pair.firstElement->disableMaterial, pair.secondElement->disableMaterial) << "one dim material per pair";
-    EXPECT_FLOAT_EQ(Shown(pair.firstElement)->color().r, pairs->colors[k].r * 0.85f);
+    EXPECT_FLOAT_EQ(Shown(pair.firstElement.get())->color().r, pairs->colors[k].r * 0.85f);
     EXPECT_FALSE(pair.firstElement->useMaterials);
     EXPECT_TRUE(pair.clip != nullptr) << "each pair has its sound";
   }
@@ -80,32 +80,33 @@ TEST_F(PexesoTest, SixPairsOfOneColourEachLaidOutShuffled) {
 TEST_F(PexesoTest, SelectionMatchingAndTheLastPairCompletingInItsTap) {
   auto& first = pairs->pexesos[0];
   auto& second = pairs->pexesos[1];
-  TapButton(first.firstElement);
-  EXPECT_EQ(Shown(first.firstElement), first.firstElement->pressMaterial.get()) << "selected";
-  EXPECT_EQ(pairs->targetButton, first.secondElement);
-  TapButton(first.firstElement);
-  EXPECT_EQ(Shown(first.firstElement), first.firstElement->pressMaterial.get()) << "the same button stays selected";
-  EXPECT_EQ(pairs->targetButton, first.secondElement);
-  TapButton(second.firstElement);
-  EXPECT_EQ(Shown(first.firstElement), first.firstElement->normalMaterial.get())
+  TapButton(first.firstElement.get());
+  EXPECT_EQ(Shown(first.firstElement.get()), first.firstElement->pressMaterial.get()) << "selected";
+  EXPECT_EQ(pairs->targetButton.get(), first.secondElement.get());
+  TapButton(first.firstElement.get());
+  EXPECT_EQ(Shown(first.firstElement.get()), first.firstElement->pressMaterial.get())
+      << "the same button stays selected";
+  EXPECT_EQ(pairs->targetButton.get(), first.secondElement.get());
+  TapButton(second.firstElement.get());
+  EXPECT_EQ(Shown(first.firstElement.get()), first.firstElement->normalMaterial.get())
       << "another colour moves the selection";
-  EXPECT_EQ(Shown(second.firstElement), second.firstElement->pressMaterial.get());
-  EXPECT_EQ(pairs->targetButton, second.secondElement);
-  TapButton(second.secondElement);
+  EXPECT_EQ(Shown(second.firstElement.get()), second.firstElement->pressMaterial.get());
+  EXPECT_EQ(pairs->targetButton.get(), second.secondElement.get());
+  TapButton(second.secondElement.get());
   EXPECT_TRUE(second.isSetuped);
   EXPECT_FALSE(second.firstElement->interactable());
-  EXPECT_EQ(Shown(second.secondElement), second.firstElement->disableMaterial.get()) << "a matched pair dims";
-  EXPECT_EQ(pairs->targetButton, nullptr);
+  EXPECT_EQ(Shown(second.secondElement.get()), second.firstElement->disableMaterial.get()) << "a matched pair dims";
+  EXPECT_EQ(pairs->targetButton.get(), nullptr);
   // A matched button ignores taps.
-  TapButton(second.firstElement);
-  EXPECT_EQ(pairs->targetButton, nullptr);
+  TapButton(second.firstElement.get());
+  EXPECT_EQ(pairs->targetButton.get(), nullptr);
 
   for (std::size_t k = 0; k < pairs->pexesos.size(); ++k) {
     auto& pair = pairs->pexesos[k];
     if (pair.isSetuped) continue;
-    TapButton(pair.secondElement);
+    TapButton(pair.secondElement.get());
     EXPECT_TRUE(outcomes.empty());
-    TapButton(pair.firstElement);
+    TapButton(pair.firstElement.get());
   }
   EXPECT_EQ(pairs->MatchedPairs(), 6);
   EXPECT_EQ(outcomes, std::vector<bool>{true});

@@ -219,7 +219,7 @@ TEST_F(PhysicWidgetsTest, PointerScriptsThroughTheMinigameCamera) {
 
 TEST_F(PhysicWidgetsTest, AButtonShowsHoverPressAndNormalAndKeepsAColourSetByItsClick) {
   PhysicButton* key = buttons[0];
-  auto* renderer = key->targetGrapthic;
+  auto* renderer = key->targetGrapthic.get();
   ASSERT_NE(renderer, nullptr) << "the renderer on the button's own object is taken";
   MoveTo(Where({Target::Key, 0}));
   EXPECT_EQ(renderer->sharedMaterial(), hover.get());

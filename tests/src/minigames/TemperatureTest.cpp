@@ -48,7 +48,8 @@ class TemperatureTest : public MinigameTests::MinigameTest {
   void DragTo(std::size_t i, float value) {
     PhysicSlider* slider = panel->sliders[i];
     const Engine::Vector3 goal = Engine::Vec::Lerp(slider->startPoint->position(), slider->endPoint->position(), value);
-    Drag(Screen(slider->targetCamera, slider->handle->transform()), Screen(slider->targetCamera, goal), 8, 1);
+    Drag(Screen(slider->targetCamera.get(), slider->handle->transform()), Screen(slider->targetCamera.get(), goal), 8,
+         1);
   }
 
   TemperatureControlPuzzle* option = nullptr;
