@@ -41,16 +41,7 @@ TEST_F(BotE2ETest, ABotWalksTheMastersPlayerToAStationAndUsesIt) {
   if (shots != nullptr) masterArgs.insert(masterArgs.end(), {"--size", shape});
   const std::string master = Launch("P0", masterArgs, shots != nullptr);
   std::string code;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::string log = ReadAll(master);
-        const std::size_t at = log.find("Joined room ");
-        if (at == std::string::npos || log.size() < at + 18) return false;
-        code = log.substr(at + 12, 6);
-        return true;
-      },
-      std::chrono::seconds(30)))
-      << ReadAll(master);
+  ASSERT_TRUE(WaitForRoomCode(master, code)) << ReadAll(master);
   for (int i = 1; i < kPlayers; ++i) Launch("P" + std::to_string(i), {"--join", code});
   ASSERT_TRUE(WaitFor([&] { return ReadAll(master).find("Match started (4 players") != std::string::npos; },
                       std::chrono::seconds(60)))

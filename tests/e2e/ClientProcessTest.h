@@ -108,6 +108,20 @@ class ClientProcessTest : public ::testing::Test {
     return done();
   }
 
+  // Waits for the client writing `log` to join a room and reads the room's code from its log line.
+  static bool WaitForRoomCode(const std::string& log, std::string& code,
+                              std::chrono::seconds limit = std::chrono::seconds(30)) {
+    return WaitFor(
+        [&] {
+          const std::string text = ReadAll(log);
+          const std::size_t at = text.find("Joined room ");
+          if (at == std::string::npos || text.size() < at + 18) return false;
+          code = text.substr(at + 12, 6);
+          return true;
+        },
+        limit);
+  }
+
   Service::EmbeddedServer server;
   fs::path dir;
   std::vector<pid_t> pids;

@@ -52,16 +52,7 @@ TEST_F(LobbyUiE2ETest, TheMasterChangesASettingEveryoneSeesBothChatAndTheMasterS
   std::ofstream(memberScript) << Chat(9.0, "hello from the second seat");
   const std::string master = Launch("P0", {"--create", "--input-script", masterScript});
   std::string code;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::string log = ReadAll(master);
-        const std::size_t at = log.find("Joined room ");
-        if (at == std::string::npos || log.size() < at + 18) return false;
-        code = log.substr(at + 12, 6);
-        return true;
-      },
-      std::chrono::seconds(30)))
-      << ReadAll(master);
+  ASSERT_TRUE(WaitForRoomCode(master, code)) << ReadAll(master);
   std::vector<std::string> logs{master};
   logs.push_back(Launch("P1", {"--join", code, "--input-script", memberScript}));
   // In the room before the others, so it is actor 2.

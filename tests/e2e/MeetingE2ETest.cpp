@@ -37,16 +37,7 @@ class MeetingE2ETest : public ClientProcessTest {
                               "VotingTimeParameter=15", "EmergencyCooldownParameter=0", "ConfirmEjectsParameter=false"})
           args.insert(args.end(), {"--room-param", p});
         logs.push_back(Launch(nickname, args));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-              const std::string log = ReadAll(logs[0]);
-              const std::size_t at = log.find("Joined room ");
-              if (at == std::string::npos || log.size() < at + 18) return false;
-              code = log.substr(at + 12, 6);
-              return true;
-            },
-            std::chrono::seconds(30)))
-            << ReadAll(logs[0]);
+        ASSERT_TRUE(WaitForRoomCode(logs[0], code)) << ReadAll(logs[0]);
         continue;
       }
       args.insert(args.end(), {"--join", code});

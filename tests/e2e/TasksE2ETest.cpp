@@ -30,16 +30,7 @@ TEST_F(TasksE2ETest, EveryCrewmateSolvesItsWiringAndTheCrewWinsEverywhere) {
   master.insert(master.end(), common.begin(), common.end());
   std::vector<std::string> logs{Launch("P0", master)};
   std::string code;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::string log = ReadAll(logs[0]);
-        const std::size_t at = log.find("Joined room ");
-        if (at == std::string::npos || log.size() < at + 18) return false;
-        code = log.substr(at + 12, 6);
-        return true;
-      },
-      std::chrono::seconds(30)))
-      << ReadAll(logs[0]);
+  ASSERT_TRUE(WaitForRoomCode(logs[0], code)) << ReadAll(logs[0]);
   for (int i = 1; i < kPlayers; ++i) {
     std::vector<std::string> joiner{"--join", code};
     joiner.insert(joiner.end(), common.begin(), common.end());
